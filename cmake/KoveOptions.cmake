@@ -1,0 +1,30 @@
+# One interface target carries the language level, the warnings and the
+# sanitizer flags for every target of the project.
+add_library(kove_options INTERFACE)
+target_compile_features(kove_options INTERFACE cxx_std_20)
+target_compile_options(kove_options INTERFACE
+  -Wall -Wextra -pedantic -Wnon-virtual-dtor -Woverloaded-virtual -Wold-style-cast)
+if(KOVE_WERROR)
+  target_compile_options(kove_options INTERFACE -Werror)
+endif()
+# Threads started with small stacks must not pay for lazy binding on first calls.
+target_link_options(kove_options INTERFACE -Wl,-z,now -Wl,--no-undefined)
+if(KOVE_SANITIZE)
+  target_compile_options(kove_options INTERFACE -fsanitize=${KOVE_SANITIZE} -fno-omit-frame-pointer -g)
+  target_link_options(kove_options INTERFACE -fsanitize=${KOVE_SANITIZE})
+endif()
+
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(INIH REQUIRED IMPORTED_TARGET GLOBAL inih)
+
+# kove_add_library(name SHARED|STATIC sources...): a layer with its public headers in include/.
+function(kove_add_library name kind)
+  if(NOT ARGN)
+    message(STATUS "${name}: no sources yet, not built")
+    return()
+  endif()
+  add_library(${name} ${kind} ${ARGN})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_link_libraries(${name} PRIVATE kove_options)
+endfunction()

@@ -1,0 +1,74 @@
+#pragma once
+// A queue of records with its one record buffer, through which every operation
+// works, as the suite's procedures use them. Owned by one thread.
+#include <cstddef>
+#include <vector>
+
+#include "rt/text.hpp"
+
+namespace rt {
+
+// Error codes of queue operations: an absent row is a code, never an exception.
+inline constexpr int NoError = 0;
+inline constexpr int EntryNotFound = 30;
+
+namespace detail {
+template <class F>
+bool sameKey(const F& a, const F& b) {
+  if constexpr (requires { a.view(); }) {
+    return sameText(a.view(), b.view());
+  } else {
+    return a == b;
+  }
+}
+}  // namespace detail
+
+template <class R>
+class Queue {
+ public:
+  R rec{};  // the record buffer
+
+  // Appends a copy of the buffer; it becomes the current position.
+  void add() {
+    rows_.push_back(rec);
+    pointer_ = rows_.size();
+  }
+  // Copies row pos (1-based) into the buffer.
+  int get(std::size_t pos) {
+    if (pos < 1 || pos > rows_.size()) return EntryNotFound;
+    rec = rows_[pos - 1];
+    pointer_ = pos;
+    return NoError;
+  }
+  // Copies the first row whose field equals the buffer's field (trailing blanks ignored).
+  template <class F>
+  int get(F R::*key) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      if (detail::sameKey(rows_[i].*key, rec.*key)) return get(i + 1);
+    }
+    return EntryNotFound;
+  }
+  // Overwrites the row at the current position with the buffer.
+  int put() {
+    if (pointer_ < 1 || pointer_ > rows_.size()) return EntryNotFound;
+    rows_[pointer_ - 1] = rec;
+    return NoError;
+  }
+  std::size_t records() const { return rows_.size(); }
+  // The position of the row last fetched, appended or put; 0 for none.
+  std::size_t pointer() const { return pointer_; }
+  // Removes every row; the buffer keeps its value.
+  void free() {
+    rows_.clear();
+    pointer_ = 0;
+  }
+  // Read access to row pos (1-based) without touching the buffer; pos must exist.
+  const R& at(std::size_t pos) const { return rows_.at(pos - 1); }
+  R& at(std::size_t pos) { return rows_.at(pos - 1); }
+
+ private:
+  std::vector<R> rows_;
+  std::size_t pointer_ = 0;
+};
+
+}  // namespace rt

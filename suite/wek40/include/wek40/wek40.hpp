@@ -1,0 +1,62 @@
+#pragma once
+// The access-rights library: answers from the rights file that the host names.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "rt/export.hpp"
+#include "rt/queue.hpp"
+#include "rt/text.hpp"
+#include "rt/types.hpp"
+
+// Record of the control-name queue handed to WEK045.
+struct WEKQUEUECTL {
+  rt::String<41> NOMBRECONTROL;
+};
+// Record of the field queue handed to WEK045.
+struct WEKQUEUECMP {
+  rt::String<41> NOMBRECAMPO;
+  rt::String<41> ARCHIVO;
+};
+
+namespace wek40 {
+
+// A rights file that cannot be read or is malformed: what() names the file, the
+// line and what is wrong.
+class KOVE_API RightsFileError : public std::runtime_error {
+ public:
+  RightsFileError(const std::string& file, int line, const std::string& what);
+  const std::string& file() const { return file_; }
+  int line() const { return line_; }
+
+ private:
+  std::string file_;
+  int line_;
+};
+
+// Loads the rights file (replacing any loaded before); throws RightsFileError.
+// Until a file is loaded every right is refused.
+KOVE_API void loadRightsFile(const std::string& path);
+// Forgets the loaded rights: every right is refused.
+KOVE_API void unloadRights();
+
+// Whether user may use key of application (nonzero: yes). Afterwards WEK:A_ADI,
+// WEK:A_MOD, WEK:A_BOR and WEK:A_VERONLY hold that user's rights for the key.
+KOVE_API BYTE O_VERIFI(std::string_view user, std::string_view application, std::string_view key);
+// The per-option switch of a procedure: first character "1" when rights per
+// option and per control apply.
+KOVE_API std::string LEERSPR(std::string_view application, std::string_view procedure);
+// The rights of a group on one control of a procedure: first character SCCNOEJEC,
+// second SCCVER.
+KOVE_API std::string LEERSCC(std::string_view application, std::string_view procedure,
+                             std::string_view control, std::string_view group,
+                             std::optional<BYTE> option = std::nullopt);
+// Brings up the technical file of a procedure.
+KOVE_API void O_TRAERTF(std::string_view name, std::string_view application,
+                        std::string_view module, std::string_view procedure);
+// The security definition of a procedure's controls: opens its window on the
+// calling thread and returns when the user closes it.
+KOVE_API void WEK045(rt::Queue<WEKQUEUECTL>& controls, rt::Queue<WEKQUEUECMP>& fields);
+
+}  // namespace wek40
