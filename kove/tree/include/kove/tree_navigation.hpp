@@ -10,7 +10,9 @@ namespace kove {
 
 // Looks for the next node after the selected row of ?List1 whose text matches find
 // (fromTop: from row 1); selects it, or asks whether to start again from the top.
-void SearchMenuTree(MenuTree& tree, rt::Window& window, const rt::String<255>& find, BYTE exact,
+// Returns true when the user answered Yes: an Accepted event for ?loc:find is then
+// posted, and the search it runs must be made with fromTop.
+bool SearchMenuTree(MenuTree& tree, rt::Window& window, const rt::String<255>& find, BYTE exact,
                     bool fromTop = false);
 void ExpandAll(MenuTree& tree);
 // Collapses every node with children; pos := 1, node 1 fetched, window redisplayed.

@@ -1,0 +1,15 @@
+#include "kove/menu_tree.hpp"
+
+namespace kove {
+
+std::size_t MenuTree::rowCount() const { return records(); }
+
+rt::ListRow MenuTree::row(std::size_t pos) const {
+  const QPRC& node = at(pos);
+  return {std::string(node.TEXTO.clipped()), node.NORMALFG, node.NORMALBG, node.SELECTEDFG,
+          node.SELECTEDBG, node.ICONO, node.LEVEL};
+}
+
+void MenuTree::setRowLevel(std::size_t pos, LONG level) { at(pos).LEVEL = level; }
+
+}  // namespace kove
