@@ -1,0 +1,92 @@
+// ZaPLO.exe, the administration program, as far as the menu needs it: it takes
+// the user's sign-on from its command line and records that the user signed on.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "sign_on.hpp"
+
+namespace {
+
+constexpr int usageError = 2;
+
+// The password is the second field. Its bytes are overwritten where the kernel
+// keeps the command line, so /proc/<pid>/cmdline no longer shows it; the commas
+// stay, so the fields keep their places.
+void hidePassword(char* argument) {
+  char* field = std::strchr(argument, ',');
+  if (field == nullptr) return;
+  for (char* c = field + 1; *c != '\0' && *c != ','; ++c) *c = '*';
+}
+
+bool appendLine(const char* path, const std::string& line) {
+  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const std::string text = line + '\n';
+  // One write: lines of programs running at the same time do not interleave.
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return ::close(fd) == 0 && written;
+}
+
+// Waits, up to ten seconds, until the file exists.
+void holdUntilExists(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (watch >= 0) ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+  std::error_code error;
+  while (!fs::exists(file, error)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd ready{watch, POLLIN, 0};
+    // Without inotify the loop looks again every 50 ms.
+    const int waited = ::poll(watch >= 0 ? &ready : nullptr, watch >= 0 ? 1 : 0,
+                              watch >= 0 ? static_cast<int>(left.count()) : 50);
+    if (waited > 0) {
+      char events[4096];
+      if (::read(watch, events, sizeof events) < 0 && errno != EINTR) break;
+    }
+  }
+  if (watch >= 0) ::close(watch);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) hidePassword(argv[1]);
+  if (argc != 2) {
+    std::fprintf(stderr, "ZaPLO.exe: usage: ZaPLO.exe user,password,paso,group,company\n");
+    return usageError;
+  }
+  std::string error;
+  const auto signOn = zaplo::parseSignOn(argv[1], error);
+  if (!signOn) {
+    std::fprintf(stderr, "ZaPLO.exe: malformed sign-on: %s\n", error.c_str());
+    return usageError;
+  }
+  const std::string line = zaplo::signOnLine(*signOn);
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  int status = EXIT_SUCCESS;
+  if (const char* log = std::getenv("KOVE_ADMIN_LOG"); log != nullptr && *log != '\0') {
+    if (!appendLine(log, line)) {
+      std::fprintf(stderr, "ZaPLO.exe: cannot write the log %s: %s\n", log, std::strerror(errno));
+      status = EXIT_FAILURE;
+    }
+  }
+  if (const char* hold = std::getenv("KOVE_ADMIN_HOLD"); hold != nullptr && *hold != '\0')
+    holdUntilExists(hold);
+  return status;
+}

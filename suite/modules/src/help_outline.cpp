@@ -1,0 +1,76 @@
+// The help generator: writes an outline of a menu's tree to a text file.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "modules/hup.hpp"
+#include "rt/journal.hpp"
+
+namespace {
+
+// Process-wide: set by the host (or a test) before any menu asks for help.
+std::mutex folderMutex;
+std::filesystem::path folder;
+
+std::filesystem::path outlinePath(std::string_view procedure) {
+  std::string name(rt::clip(procedure));
+  for (char& c : name) {
+    if (c == ':') c = '_';
+  }
+  return Hup::helpFolder() / (name + "-ayuda.txt");
+}
+
+// One line per node: two blanks per level below the top, then ORDEN, text and key.
+std::string outlineOf(std::string_view title, rt::Queue<Hup::MenuNode>& tree) {
+  std::string text(rt::clip(title));
+  text += '\n';
+  for (std::size_t pos = 1; pos <= tree.records(); ++pos) {
+    const Hup::MenuNode& node = tree.at(pos);
+    const LONG depth = std::abs(node.LEVEL);
+    text.append(depth > 1 ? 2 * static_cast<std::size_t>(depth - 1) : 0, ' ');
+    text += node.ORDEN.clipped();
+    text += ' ';
+    text += node.TEXTO.clipped();
+    text += " [";
+    text += node.PROCEDIMIENTO.clipped();
+    text += "]\n";
+  }
+  return text;
+}
+
+bool writeFile(const std::filesystem::path& path, const std::string& text) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
+                                                       &std::fclose);
+  if (!file) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+  // Closing flushes: a full disk shows here.
+  return std::fclose(file.release()) == 0 && written;
+}
+
+}  // namespace
+
+namespace Hup {
+
+void setHelpFolder(std::filesystem::path path) {
+  std::lock_guard lock(folderMutex);
+  folder = std::move(path);
+}
+
+std::filesystem::path helpFolder() {
+  std::lock_guard lock(folderMutex);
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+void GenAyuda(std::string_view procedure, std::string_view title, rt::Queue<MenuNode>& tree) {
+  const std::filesystem::path path = outlinePath(procedure);
+  // The caller relies on no result: a file that cannot be written is only told.
+  if (!writeFile(path, outlineOf(title, tree)))
+    std::fprintf(stderr, "Hup:GenAyuda: cannot write %s\n", path.c_str());
+  rt::journal().record("Hup:GenAyuda", {std::string(procedure), std::string(title),
+                                        std::to_string(tree.records()), path.string()});
+}
+
+}  // namespace Hup

@@ -1,0 +1,36 @@
+#pragma once
+// The rights as a rights file gives them, keyed by texts folded for comparison.
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "rt/types.hpp"
+
+namespace wek40 {
+
+// The form in which every name and key is compared: trailing blanks removed and
+// upper case, so letter case never matters and leading blanks do.
+std::string folded(std::string_view text);
+
+// A user's rights bytes for one key.
+struct KeyRights {
+  BYTE add = 0;       // A_ADI
+  BYTE change = 0;    // A_MOD
+  BYTE remove = 0;    // A_BOR
+  BYTE viewOnly = 0;  // A_VERONLY
+};
+
+struct RightsTable {
+  // user -> key -> rights bytes; a key present is a key granted.
+  std::map<std::string, std::map<std::string, KeyRights>> users;
+  // procedure -> answer of LEERSPR.
+  std::map<std::string, std::string> optionSwitches;
+  // (procedure, control, group) -> answer of LEERSCC.
+  std::map<std::tuple<std::string, std::string, std::string>, std::string> controls;
+};
+
+// Reads a rights file; throws RightsFileError naming the file and line.
+RightsTable readRightsFile(const std::string& path);
+
+}  // namespace wek40

@@ -1,0 +1,105 @@
+// Session variables: widths, thread safety, the password secret, per-thread bytes.
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "denta/session.hpp"
+#include "rt/journal.hpp"
+
+namespace {
+
+TEST(SessionVariables, TextsAreCutToTheirWidth) {
+  GLO::MODULO = "HOJASDEVIDA";
+  EXPECT_EQ(GLO::MODULO.get(), "HOJASDEV");
+  WEK::SGAMODULO = std::string(30, 'x');
+  EXPECT_EQ(WEK::SGAMODULO.get().size(), 20u);
+  WEK::GRUPO = "AD";
+  EXPECT_EQ(WEK::GRUPO.get().view(), "AD  ");
+  WEK::PASO = "";
+  EXPECT_EQ(WEK::PASO.get().view(), " ");
+}
+
+TEST(SessionVariables, QvariaLongAtItsOffset) {
+  GLO::GLO::QVARIA.setLongAt(GLO::GLO::QVARIA_EVENT_LONG, 0x01020304);
+  EXPECT_EQ(GLO::GLO::QVARIA.longAt(GLO::GLO::QVARIA_EVENT_LONG), 0x01020304);
+  EXPECT_EQ(GLO::GLO::QVARIA.longAt(GLO::GLO::QVARIA_EVENT_LONG - 4), 0);
+  GLO::GLO::QVARIA.setLongAt(GLO::GLO::QVARIA_EVENT_LONG, 0);
+}
+
+// Writers store texts made of one letter over the whole width; a reader that saw
+// two letters in one value would have seen a torn write.
+TEST(SessionVariables, ConcurrentReadsAndWritesNeverTear) {
+  constexpr int writers = 4, readers = 4, rounds = 2000;
+  std::atomic<int> torn = 0;
+  std::vector<std::thread> threads;
+  for (int w = 0; w < writers; ++w) {
+    threads.emplace_back([w] {
+      const std::string text(100, static_cast<char>('A' + w));
+      for (int i = 0; i < rounds; ++i) {
+        GLO::USUARIO = text;
+        WEK::PROCESO = text;
+        WEK::A_ADI = static_cast<BYTE>(w);
+      }
+    });
+  }
+  for (int r = 0; r < readers; ++r) {
+    threads.emplace_back([&torn] {
+      for (int i = 0; i < rounds; ++i) {
+        const std::string user = GLO::USUARIO.get();
+        const std::string process(WEK::PROCESO.get().view());
+        if (!user.empty() && user.find_first_not_of(user[0]) != std::string::npos) ++torn;
+        if (process.find_first_not_of(process[0]) != std::string::npos) ++torn;
+        if (WEK::A_ADI.get() >= writers) ++torn;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(torn.load(), 0);
+  EXPECT_EQ(GLO::USUARIO.get().size(), 100u);
+}
+
+TEST(SessionVariables, PasswordIsStoredAndMaskedInTheJournal) {
+  denta::setPassword("S3cr3t-Pw");
+  EXPECT_EQ(GLO::PASSWORD.get(), "S3cr3t-Pw");
+  rt::journal().clear();
+  rt::journal().record("RUN", {"ZaPLO.exe ana,S3cr3t-Pw,1,ADM,ACME"});
+  const auto entries = rt::journal().entries("RUN");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].args.at(0).find("S3cr3t-Pw"), std::string::npos);
+  EXPECT_NE(entries[0].args.at(0).find("***"), std::string::npos);
+}
+
+// A password longer than the variable is stored cut; both forms stay secret.
+TEST(SessionVariables, OverlongPasswordIsMaskedInBothForms) {
+  const std::string password = "Q" + std::string(120, 'z') + "Q";
+  denta::setPassword(password);
+  const std::string stored = GLO::PASSWORD.get();
+  ASSERT_EQ(stored, password.substr(0, 100));
+  rt::journal().clear();
+  rt::journal().record("RUN", {"a," + stored + ",b", "c," + password + ",d"});
+  const auto args = rt::journal().entries("RUN").at(0).args;
+  EXPECT_EQ(args.at(0).find(stored), std::string::npos);
+  EXPECT_EQ(args.at(1).find(stored), std::string::npos);
+}
+
+TEST(SessionVariables, RequestBytesArePerThread) {
+  denta::GlobalRequest() = 6;
+  denta::GlobalResponse() = 2;
+  denta::VCRRequest() = 3;
+  BYTE seenRequest = 99, seenResponse = 99, seenVcr = 99;
+  std::thread([&] {
+    seenRequest = denta::GlobalRequest();
+    seenResponse = denta::GlobalResponse();
+    seenVcr = denta::VCRRequest();
+    denta::GlobalRequest() = 1;
+  }).join();
+  EXPECT_EQ(seenRequest, 0);
+  EXPECT_EQ(seenResponse, 0);
+  EXPECT_EQ(seenVcr, 0);
+  EXPECT_EQ(denta::GlobalRequest(), 6);
+}
+
+}  // namespace
