@@ -15,7 +15,10 @@ class KOVE_API FuzzyClass {
   void Kill();
   void SetOption(BYTE option, BYTE value);
   BYTE Option(BYTE option) const;
-  // 0 for no match, up to 100 for the query found whole at the start.
+  // 0 for no match, up to 100 for the query found whole at the start: 100 at the
+  // start, 90 at a later word, 75 inside a word, 1..59 for its letters in order but
+  // apart (60 * query length / shortest stretch holding them). Blanks at the end of
+  // either text do not count.
   BYTE Match(std::string_view text, std::string_view query) const;
 
  private:

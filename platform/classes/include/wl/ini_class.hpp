@@ -19,6 +19,8 @@ class KOVE_API INIClass {
   std::string FileName() const;
   std::string Fetch(std::string_view section, std::string_view key,
                     std::string_view fallback = {}) const;
+  // Stores a setting and writes the named file back whole (names in lower case,
+  // comments not kept); a file that could not be read is left untouched.
   void Update(std::string_view section, std::string_view key, std::string_view value);
   std::string LastError() const;
 
@@ -26,6 +28,7 @@ class KOVE_API INIClass {
   mutable std::mutex mutex_;
   std::string file_;
   std::string error_;
+  bool writable_ = true;  // false once the named file could not be read
   std::map<std::string, std::string> values_;  // "section\nkey" (keys folded to lower case)
 };
 

@@ -80,7 +80,7 @@ class KOVE_API WindowManager {
   rt::Window* owner_ = nullptr;
   ToolbarClass* toolbar_ = nullptr;
   TranslatorClass* translator_ = nullptr;
-  bool opened_ = false;
+  bool killed_ = false;  // Kill ran and no Init since
   std::map<USHORT, std::function<BYTE(BYTE)>> updateProcedures_;
 };
 
