@@ -13,7 +13,7 @@
 
 namespace rt {
 
-struct JournalEntry {
+struct KOVE_API JournalEntry {
   std::uint64_t seq = 0;
   LONG thread = 0;
   std::string call;               // "START", "O_VERIFI", "NIRO.Init" ...

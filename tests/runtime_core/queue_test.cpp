@@ -1,0 +1,102 @@
+#include "rt/queue.hpp"
+
+#include <gtest/gtest.h>
+
+#include "rt/types.hpp"
+
+namespace {
+
+struct Row {
+  rt::String<10> name;
+  LONG number = 0;
+};
+
+class QueueTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (auto [name, number] : {std::pair{"uno", 1}, {"dos", 2}, {"tres", 3}}) {
+      q.rec.name = name;
+      q.rec.number = number;
+      q.add();
+    }
+  }
+  rt::Queue<Row> q;
+};
+
+TEST_F(QueueTest, AddAppendsTheBufferAndPointsAtIt) {
+  EXPECT_EQ(q.records(), 3u);
+  EXPECT_EQ(q.pointer(), 3u);
+  EXPECT_EQ(q.at(1).name, "uno");
+  EXPECT_EQ(q.at(3).number, 3);
+}
+
+TEST_F(QueueTest, GetByPositionFillsTheBuffer) {
+  EXPECT_EQ(q.get(2), rt::NoError);
+  EXPECT_EQ(q.rec.name, "dos");
+  EXPECT_EQ(q.rec.number, 2);
+  EXPECT_EQ(q.pointer(), 2u);
+}
+
+TEST_F(QueueTest, GetOutOfRangeLeavesBufferAndPointer) {
+  ASSERT_EQ(q.get(2), rt::NoError);
+  for (std::size_t pos : {std::size_t{0}, std::size_t{4}, std::size_t{1000}}) {
+    EXPECT_EQ(q.get(pos), rt::EntryNotFound) << pos;
+    EXPECT_EQ(q.rec.name, "dos");
+    EXPECT_EQ(q.pointer(), 2u);
+  }
+}
+
+TEST_F(QueueTest, GetByTextKeyIgnoresTrailingBlanks) {
+  q.rec.name = "tres      ";
+  q.rec.number = 0;
+  EXPECT_EQ(q.get(&Row::name), rt::NoError);
+  EXPECT_EQ(q.rec.number, 3);
+  EXPECT_EQ(q.pointer(), 3u);
+}
+
+TEST_F(QueueTest, GetByTextKeyHonoursLeadingBlanksAndCase) {
+  ASSERT_EQ(q.get(1), rt::NoError);
+  for (const char* key : {" dos", "DOS", "do"}) {
+    q.rec.name = key;
+    EXPECT_EQ(q.get(&Row::name), rt::EntryNotFound) << key;
+    EXPECT_EQ(q.pointer(), 1u);
+  }
+}
+
+TEST_F(QueueTest, GetByNumericKeyFindsTheFirstMatch) {
+  q.rec.name = "otro";
+  q.rec.number = 2;
+  q.add();
+  q.rec.number = 2;
+  EXPECT_EQ(q.get(&Row::number), rt::NoError);
+  EXPECT_EQ(q.rec.name, "dos");
+  EXPECT_EQ(q.pointer(), 2u);
+}
+
+TEST_F(QueueTest, PutOverwritesTheRowLastFetched) {
+  ASSERT_EQ(q.get(1), rt::NoError);
+  q.rec.number = 10;
+  EXPECT_EQ(q.put(), rt::NoError);
+  EXPECT_EQ(q.at(1).number, 10);
+  EXPECT_EQ(q.at(3).number, 3);
+  EXPECT_EQ(q.records(), 3u);
+}
+
+TEST_F(QueueTest, FreeEmptiesTheQueueButKeepsTheBuffer) {
+  ASSERT_EQ(q.get(2), rt::NoError);
+  q.free();
+  EXPECT_EQ(q.records(), 0u);
+  EXPECT_EQ(q.pointer(), 0u);
+  EXPECT_EQ(q.rec.name, "dos");
+  EXPECT_EQ(q.get(1), rt::EntryNotFound);
+  EXPECT_EQ(q.put(), rt::EntryNotFound);
+}
+
+TEST(Queue, PutWithNoCurrentRowIsAnError) {
+  rt::Queue<Row> q;
+  EXPECT_EQ(q.put(), rt::EntryNotFound);
+  q.rec.name = "x";
+  EXPECT_EQ(q.get(&Row::name), rt::EntryNotFound);
+}
+
+}  // namespace

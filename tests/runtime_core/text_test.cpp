@@ -1,0 +1,119 @@
+#include "rt/text.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(String, AssignmentCutsToWidthAndPadsWithBlanks) {
+  rt::String<5> s("abcdefg");
+  EXPECT_EQ(s.view(), "abcde");
+  s = "ab";
+  EXPECT_EQ(s.view(), "ab   ");
+  EXPECT_EQ(s.clipped(), "ab");
+  EXPECT_FALSE(s.blank());
+  s = "";
+  EXPECT_TRUE(s.blank());
+  EXPECT_EQ(s.view(), "     ");
+}
+
+TEST(String, AssignmentFromAnotherWidthCutsOrPads) {
+  rt::String<8> wide("abcdefgh");
+  rt::String<3> narrow;
+  narrow = wide;
+  EXPECT_EQ(narrow.view(), "abc");
+  wide = narrow;
+  EXPECT_EQ(wide.view(), "abc     ");
+}
+
+TEST(String, ComparesWithoutTrailingBlanksButKeepsLeadingOnesAndCase) {
+  rt::String<6> s("abc");
+  EXPECT_TRUE(s == "abc");
+  EXPECT_TRUE(s == "abc   ");
+  EXPECT_FALSE(s == " abc");
+  EXPECT_FALSE(s == "ABC");
+  EXPECT_TRUE(s == rt::String<3>("abc"));
+  EXPECT_FALSE(s == rt::String<3>("ab"));
+}
+
+TEST(Text, SameTextIgnoresOnlyTrailingBlanks) {
+  EXPECT_TRUE(rt::sameText("ab  ", "ab"));
+  EXPECT_TRUE(rt::sameText("", "   "));
+  EXPECT_FALSE(rt::sameText(" ab", "ab"));
+  EXPECT_FALSE(rt::sameText("a b", "ab"));
+}
+
+struct UpperCase {
+  unsigned char lower;
+  unsigned char upper;
+};
+
+class UpperOverWindows1252 : public testing::TestWithParam<UpperCase> {};
+
+TEST_P(UpperOverWindows1252, MapsTheByte) {
+  const auto [from, to] = GetParam();
+  EXPECT_EQ(static_cast<unsigned char>(rt::upper(static_cast<char>(from))), to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, UpperOverWindows1252,
+    testing::Values(UpperCase{'a', 'A'}, UpperCase{'z', 'Z'}, UpperCase{0xE0, 0xC0} /* à */,
+                    UpperCase{0xE1, 0xC1} /* á */, UpperCase{0xF1, 0xD1} /* ñ */,
+                    UpperCase{0xFA, 0xDA} /* ú */, UpperCase{0xFC, 0xDC} /* ü */,
+                    UpperCase{0xFE, 0xDE} /* þ */, UpperCase{0xFF, 0x9F} /* ÿ */,
+                    UpperCase{0x9A, 0x8A} /* š */, UpperCase{0x9C, 0x8C} /* œ */,
+                    UpperCase{0x9E, 0x8E} /* ž */));
+
+INSTANTIATE_TEST_SUITE_P(
+    Unchanged, UpperOverWindows1252,
+    testing::Values(UpperCase{'A', 'A'}, UpperCase{'1', '1'}, UpperCase{'{', '{'},
+                    UpperCase{'`', '`'}, UpperCase{0xF7, 0xF7} /* ÷ */, UpperCase{0xDF, 0xDF} /* ß */,
+                    UpperCase{0xB5, 0xB5} /* µ */, UpperCase{0xD1, 0xD1} /* Ñ */,
+                    UpperCase{0xDE, 0xDE} /* Þ */, UpperCase{0x80, 0x80} /* € */));
+
+TEST(Text, UpperOfATextAndCaseFreeComparison) {
+  EXPECT_EQ(rt::upper("rave:slcemp \xF1" "and\xFA"), "RAVE:SLCEMP \xD1" "AND\xDA");
+  EXPECT_TRUE(rt::sameTextNoCase("Hojas de Vida  ", "HOJAS DE VIDA"));
+  EXPECT_TRUE(rt::sameTextNoCase("\xF1" "and\xFA", "\xD1" "AND\xDA   "));
+  EXPECT_FALSE(rt::sameTextNoCase(" hojas", "HOJAS"));
+  EXPECT_FALSE(rt::sameTextNoCase("hojas", "HOJA"));
+}
+
+TEST(Utf8, ConvertsTheWindows1252Letters) {
+  EXPECT_EQ(rt::toUtf8("a\xF1\xC1\x80\x9F"), "a\xC3\xB1\xC3\x81\xE2\x82\xAC\xC5\xB8");  // a ñ Á € Ÿ
+  EXPECT_EQ(rt::fromUtf8("a\xC3\xB1\xC3\x81\xE2\x82\xAC\xC5\xB8"), "a\xF1\xC1\x80\x9F");
+  EXPECT_EQ(rt::fromUtf8("\xE2\x80\x9C" "x" "\xE2\x80\x9D"), "\x93x\x94");  // curly quotes
+}
+
+TEST(Utf8, EveryByteSurvivesARoundTrip) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  const std::string utf8 = rt::toUtf8(all);
+  EXPECT_EQ(rt::fromUtf8(utf8), all);
+}
+
+struct Unmappable {
+  const char* name;
+  std::string utf8;
+  std::string expected;
+};
+
+class Utf8Unmappable : public testing::TestWithParam<Unmappable> {};
+
+TEST_P(Utf8Unmappable, BecomesQuestionMark) {
+  EXPECT_EQ(rt::fromUtf8(GetParam().utf8), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, Utf8Unmappable,
+    testing::Values(Unmappable{"Cjk", "a\xE6\x97\xA5\xE6\x9C\xAC" "b", "a??b"},
+                    Unmappable{"Emoji", "\xF0\x9F\x98\x80", "?"},
+                    Unmappable{"GreekAlpha", "\xCE\xB1", "?"},
+                    Unmappable{"StrayByte", "a\xFF" "b", "a?b"},
+                    Unmappable{"TruncatedAtEnd", "ab\xC3", "ab?"},
+                    Unmappable{"MissingContinuation", "a\xC3" "b", "a?b"},
+                    Unmappable{"Overlong", "\xC0\xAF", "?"},
+                    Unmappable{"Surrogate", "\xED\xA0\x80", "?"},
+                    Unmappable{"BeyondUnicode", "\xF4\x90\x80\x80", "?"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
