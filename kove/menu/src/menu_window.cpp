@@ -1,0 +1,81 @@
+#include "kove/menu_window.hpp"
+
+#include "kove/fields.hpp"
+#include "kove/menu_images.hpp"
+
+namespace kove {
+
+namespace {
+
+constexpr LONG white = 0xFFFFFF;
+
+rt::ControlDef control(rt::ControlKind kind, std::string_view use, std::string_view text, rt::Rect at,
+                       int parent = 0) {
+  rt::ControlDef c;
+  c.kind = kind;
+  c.use = use;
+  c.text = text;
+  c.at = at;
+  c.parent = parent;
+  return c;
+}
+
+rt::ControlDef iconButton(std::string_view use, std::string_view text, rt::Rect at, std::string_view icon) {
+  rt::ControlDef c = control(rt::ControlKind::Button, use, text, at, field::Tab1);
+  c.icon = icon;
+  return c;
+}
+
+}  // namespace
+
+rt::WindowDef menuWindowDefinition() {
+  using K = rt::ControlKind;
+  rt::WindowDef w;
+  w.label = menuWindowLabel;
+  w.at = {-1, -1, 225, 360};  // no position: the window system places it
+  w.font = {"MS Sans Serif", 8, 400, -1};
+  w.background = 0xE3DEC8;  // RGB(200, 222, 227)
+
+  w.controls.push_back(control(K::Button, "?Button1", "Definidos por Usuario", {3, 46, 219, 14}));
+
+  rt::ControlDef tree = control(K::List, "?List1", "", {4, 61, 217, 295});
+  tree.font = {"Arial", 8, 700, -1};
+  tree.background = white;
+  tree.cursor = "mano.cur";
+  tree.format = "88L(2)*ITQ'Nombre del Procedimiento'";
+  w.controls.push_back(tree);
+
+  w.controls.push_back(control(K::Sheet, "?Sheet1", "", {3, 1, 219, 44}));
+  // The tab fills its sheet.
+  w.controls.push_back(control(K::Tab, "?Tab1", "", {}, field::Sheet1));
+
+  rt::ControlDef exact = control(K::Check, "?loc:exact", "Exactamente", {204, 17, -1, -1}, field::Tab1);
+  exact.tip = "Buscar Exactamente";
+  exact.trueValue = "1";
+  exact.falseValue = "0";
+  w.controls.push_back(exact);
+
+  rt::ControlDef find = control(K::Entry, "?loc:find", "", {7, 17, 15, 10}, field::Tab1);
+  find.picture = "s255";
+  find.background = white;
+  find.tip = "Buscar";
+  find.msg = "Buscar";
+  w.controls.push_back(find);
+
+  rt::ControlDef texts = control(K::List, "?List2", "", {24, 17, 178, 10}, field::Tab1);
+  texts.background = white;
+  texts.format = "400L(2)|M@s100@";
+  texts.drop = 35;  // one row high, opens to pick an option text
+  w.controls.push_back(texts);
+
+  w.controls.push_back(iconButton("?Button7", "&Expandir Todo", {86, 30, 70, 14}, "expandir.ico"));
+  w.controls.push_back(iconButton("?Button4", "", {163, 30, 41, 14}, "subir1.ico"));
+  w.controls.push_back(iconButton("?Button8", "Contraer Todo", {7, 30, 77, 14}, "contraer.ico"));
+
+  w.images = menuImages();
+  return w;
+}
+
+void registerMenuWindow() { rt::registerDefinition(menuDefinitionName, menuWindowDefinition()); }
+
+}  // namespace kove
