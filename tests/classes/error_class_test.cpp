@@ -38,7 +38,8 @@ TEST_F(ErrorClassTest, ThrowStoresTheErrorAndHandsTheLineToTheSink) {
   EXPECT_EQ(status.ErrorId(), 33);
   EXPECT_EQ(status.Message(), "Registro no encontrado");
   EXPECT_EQ(status.FileName(), "EMPLEADO.TPS");
-  EXPECT_EQ(seen(), std::vector<std::string>{"Kove:TreeApp: Registro no encontrado [EMPLEADO.TPS]"});
+  EXPECT_EQ(seen(),
+            std::vector<std::string>{"Kove:TreeApp: Registro no encontrado [EMPLEADO.TPS]"});
 }
 
 TEST_F(ErrorClassTest, LineLeavesOutWhatIsNotKnown) {
@@ -48,7 +49,8 @@ TEST_F(ErrorClassTest, LineLeavesOutWhatIsNotKnown) {
   EXPECT_EQ(errors.GetProcedureName(), "");
   errors.Throw(2, "sin procedimiento", "A.TPS");
 
-  EXPECT_EQ(seen(), (std::vector<std::string>{"Kove:TreeApp: sin archivo", "sin procedimiento [A.TPS]"}));
+  EXPECT_EQ(seen(),
+            (std::vector<std::string>{"Kove:TreeApp: sin archivo", "sin procedimiento [A.TPS]"}));
   EXPECT_EQ(status.ErrorId(), 2);
   EXPECT_EQ(status.FileName(), "A.TPS");
 }

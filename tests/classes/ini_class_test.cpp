@@ -15,8 +15,8 @@ class INIClassTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() /
-          ("kove-ini-" + std::to_string(::getpid()) + "-" + info->name());
+    dir =
+        fs::temp_directory_path() / ("kove-ini-" + std::to_string(::getpid()) + "-" + info->name());
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -88,11 +88,13 @@ TEST_P(INIClassMalformed, InitFailsNamingFileLineAndFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, INIClassMalformed,
-    ::testing::Values(
-        Malformed{"UnclosedSection", "[Menu]\nAncho=1\n[Otro\nx=2\n", 3, "section name without closing ']'"},
-        Malformed{"NoSeparator", "[Menu]\nAncho=1\nsolo texto\n", 3, "setting without '=' or ':'"},
-        Malformed{"NoName", "[Menu]\nAncho=1\n  = 5\n", 3, "setting without a name"},
-        Malformed{"FirstFaultCounts", "[Menu]\nAncho=1\nmal\n[peor\n", 3, "setting without '=' or ':'"}),
+    ::testing::Values(Malformed{"UnclosedSection", "[Menu]\nAncho=1\n[Otro\nx=2\n", 3,
+                                "section name without closing ']'"},
+                      Malformed{"NoSeparator", "[Menu]\nAncho=1\nsolo texto\n", 3,
+                                "setting without '=' or ':'"},
+                      Malformed{"NoName", "[Menu]\nAncho=1\n  = 5\n", 3, "setting without a name"},
+                      Malformed{"FirstFaultCounts", "[Menu]\nAncho=1\nmal\n[peor\n", 3,
+                                "setting without '=' or ':'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(INIClassTest, UpdateIsWrittenBackAndReadAgain) {

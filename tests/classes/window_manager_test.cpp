@@ -79,10 +79,10 @@ class TestManager : public wl::WindowManager {
   TestManager(std::string who, std::string_view label, Log& log)
       : who_(std::move(who)),
         log_(log),
-        own_(rt::Window::create(definition, label,
-                                {rt::listBinding(field::List, rows_),
-                                 rt::varBinding(field::Entry, rt::bindText(find)),
-                                 rt::varBinding(field::Check, rt::bindByte(exact))})) {}
+        own_(rt::Window::create(
+            definition, label,
+            {rt::listBinding(field::List, rows_), rt::varBinding(field::Entry, rt::bindText(find)),
+             rt::varBinding(field::Check, rt::bindByte(exact))})) {}
 
   rt::Window& own() { return *own_; }
 
@@ -129,8 +129,8 @@ class TestManager : public wl::WindowManager {
     return WindowManager::TakeCloseEvent();
   }
   BYTE TakeNotify(ULONG code, LONG thread, LONG parameter) override {
-    record("TakeNotify", std::to_string(code) + "/" + std::to_string(thread) + "/" +
-                             std::to_string(parameter));
+    record("TakeNotify",
+           std::to_string(code) + "/" + std::to_string(thread) + "/" + std::to_string(parameter));
     return WindowManager::TakeNotify(code, thread, parameter);
   }
 
@@ -220,7 +220,7 @@ TEST_F(WindowManagerLoop, RunCallsInitAskKillInOrderAndReturnsTheResponse) {
   std::vector<std::string> ops;
   for (const Seen& s : log.all()) ops.push_back(s.op);
   EXPECT_EQ(ops, (std::vector<std::string>{"Init", "Ask", "TakeAccepted", "TakeWindowEvent",
-                                            "TakeCloseEvent", "Kill"}));
+                                           "TakeCloseEvent", "Kill"}));
 }
 
 TEST_F(WindowManagerLoop, ClosingWithoutAResponseEndsTheLoopCancelled) {
@@ -264,7 +264,8 @@ TEST_F(WindowManagerLoop, FieldEventsReachTheirOperationWithTheCurrentEvent) {
   EXPECT_EQ(after([&] { user.post(id, event(rt::event::Selected, field::Entry)); }),
             std::vector<Seen>{seen("TakeSelected", rt::event::Selected, field::Entry)});
   // A field event that no operation takes reaches none, not even the window's.
-  EXPECT_EQ(after([&] { user.post(id, event(rt::event::Expanded, field::List)); }), std::vector<Seen>{});
+  EXPECT_EQ(after([&] { user.post(id, event(rt::event::Expanded, field::List)); }),
+            std::vector<Seen>{});
 }
 
 TEST_F(WindowManagerLoop, WindowEventsReachTakeWindowEvent) {
@@ -346,7 +347,7 @@ TEST_F(WindowManagerLoop, OuterCloseWaitsForTheNestedLoop) {
     if (s.op == "Kill" || s.op == "TakeCloseEvent") order.push_back(s.who + ":" + s.op);
   }
   EXPECT_EQ(order, (std::vector<std::string>{"nested:TakeCloseEvent", "nested:Kill",
-                                              "main:TakeCloseEvent", "main:Kill"}));
+                                             "main:TakeCloseEvent", "main:Kill"}));
 }
 
 TEST_F(WindowManagerLoop, FatalLevelEndsTheLoopAndKillClosesTheWindow) {

@@ -30,13 +30,8 @@ bool partsWords(char c) {
   if (u < 0x80) {
     return !((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'));
   }
-  switch (u) {
-    case 0x91: case 0x92: case 0x93: case 0x94: case 0x96: case 0x97:
-    case 0xA0: case 0xA1: case 0xAB: case 0xB7: case 0xBB: case 0xBF:
-      return true;
-    default:
-      return false;
-  }
+  constexpr std::string_view marks = "\x91\x92\x93\x94\x96\x97\xA0\xA1\xAB\xB7\xBB\xBF";
+  return marks.find(c) != std::string_view::npos;
 }
 
 bool startsWord(std::string_view text, std::size_t pos) {

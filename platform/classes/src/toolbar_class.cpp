@@ -11,7 +11,8 @@ namespace {
 bool isToolbarControl(const rt::Window& window, LONG control) {
   if (control < 1 || control > window.fieldCount()) return false;
   constexpr std::string_view prefix = "?TOOLBAR";
-  const std::string use = rt::upper(window.definition().controls[static_cast<std::size_t>(control - 1)].use);
+  const std::string use =
+      rt::upper(window.definition().controls[static_cast<std::size_t>(control - 1)].use);
   return use.starts_with(prefix);
 }
 

@@ -111,9 +111,7 @@ BYTE WindowManager::TakeCloseEvent() {
   return level::Benign;
 }
 
-BYTE WindowManager::TakeEvent() {
-  return rt::FIELD() != 0 ? TakeFieldEvent() : TakeWindowEvent();
-}
+BYTE WindowManager::TakeEvent() { return rt::FIELD() != 0 ? TakeFieldEvent() : TakeWindowEvent(); }
 
 BYTE WindowManager::TakeFieldEvent() {
   switch (rt::EVENT()) {

@@ -28,7 +28,7 @@ class KOVE_API INIClass {
   mutable std::mutex mutex_;
   std::string file_;
   std::string error_;
-  bool writable_ = true;  // false once the named file could not be read
+  bool writable_ = true;                       // false once the named file could not be read
   std::map<std::string, std::string> values_;  // "section\nkey" (keys folded to lower case)
 };
 
