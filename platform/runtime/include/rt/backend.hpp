@@ -38,6 +38,7 @@ struct WindowSnapshot {
   std::vector<int> alertedKeys;
   std::vector<std::pair<int, LONG>> properties;
   std::vector<ControlState> controls;  // index = field - 1
+  std::string definition;  // the definition the window was created from
   bool operator==(const WindowSnapshot&) const = default;
 };
 

@@ -1,0 +1,7 @@
+#include "rt/list_source.hpp"
+
+namespace rt {
+
+ListSource::~ListSource() = default;
+
+}  // namespace rt
