@@ -22,6 +22,7 @@ struct Started {
   rt::Procedure plain = nullptr;
   rt::TextProcedure withText = nullptr;
 };
+void PrintTo(const Started& p, std::ostream* os) { *os << p.name; }
 
 class ProcedureWindow : public testing::TestWithParam<Started> {};
 

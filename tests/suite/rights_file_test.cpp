@@ -133,6 +133,7 @@ struct Malformed {
   int line;
   const char* says;  // part of the message
 };
+void PrintTo(const Malformed& c, std::ostream* os) { *os << c.name; }
 
 class MalformedRightsFile : public RightsTest, public testing::WithParamInterface<Malformed> {};
 

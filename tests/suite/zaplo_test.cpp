@@ -138,6 +138,7 @@ struct BadSignOn {
   const char* name;
   std::vector<std::string> args;
 };
+void PrintTo(const BadSignOn& c, std::ostream* os) { *os << c.name; }
 
 class MalformedSignOn : public testing::TestWithParam<BadSignOn> {};
 
