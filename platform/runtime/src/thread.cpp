@@ -245,9 +245,10 @@ void* threadMain(void* arg) {
   self.stack = &stack;
   registry().awaitRelease(request->number);
 
-  ThreadEnd end(request->number, registry().hooks());
-  for (const auto& [handle, hooks] : registry().hooks()) {
-    if (hooks.start) runGuarded(hooks.start);
+  const HookList hooks = registry().hooks();
+  ThreadEnd end(request->number, hooks);
+  for (const auto& [handle, hook] : hooks) {
+    if (hook.start) runGuarded(hook.start);
   }
   runGuarded(request->body);
   return nullptr;
