@@ -1,11 +1,12 @@
 // The per-thread file access objects.
+#include "denta/access.hpp"
+
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
 
-#include <gtest/gtest.h>
-
-#include "denta/access.hpp"
 #include "rt/thread.hpp"
 #include "wl/error_class.hpp"
 
@@ -62,7 +63,8 @@ TEST(AccessObjects, UsableOnASmallStackThread) {
       +[] {
         int right = 0;
         const auto codes = denta::accessCodes();
-        for (std::size_t i = 0; i < codes.size(); ++i) right += denta::accessObject(i).Name() == codes[i];
+        for (std::size_t i = 0; i < codes.size(); ++i)
+          right += denta::accessObject(i).Name() == codes[i];
         namedRight = right;
       },
       25000);

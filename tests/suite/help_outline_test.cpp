@@ -1,7 +1,7 @@
 // The help generator's outline of a menu tree.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "modules/hup.hpp"
 #include "rt/journal.hpp"
@@ -50,8 +50,8 @@ TEST_F(HelpOutline, WritesEveryNodeIndentedByDepth) {
             "004 Ayuda [AYUDASDELSISTEMA]\n");
   const auto calls = rt::journal().entries("Hup:GenAyuda");
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].args, (std::vector<std::string>{"Kove:TreeApp", "Sistema de Hojas de Vida", "4",
-                                                      path.string()}));
+  EXPECT_EQ(calls[0].args, (std::vector<std::string>{"Kove:TreeApp", "Sistema de Hojas de Vida",
+                                                     "4", path.string()}));
   // The menu's tree is handed back as it came.
   EXPECT_EQ(tree.records(), 4u);
   EXPECT_EQ(tree.pointer(), 2u);
@@ -61,7 +61,8 @@ TEST_F(HelpOutline, WritesEveryNodeIndentedByDepth) {
 TEST_F(HelpOutline, AnEmptyTreeGivesTheTitleAlone) {
   rt::Queue<Hup::MenuNode> tree;
   Hup::GenAyuda("Kove:TreeApp", "Sistema de Hojas de Vida", tree);
-  EXPECT_EQ(suite_test::readFile(folder.path() / "Kove_TreeApp-ayuda.txt"), "Sistema de Hojas de Vida\n");
+  EXPECT_EQ(suite_test::readFile(folder.path() / "Kove_TreeApp-ayuda.txt"),
+            "Sistema de Hojas de Vida\n");
 }
 
 TEST_F(HelpOutline, AnUnwritableFolderIsNotAFailureOfTheCaller) {

@@ -1,14 +1,15 @@
 // The sibling procedures, started as the menu starts them: on a new thread with a
 // 25000-byte stack, each opens its own window and ends when the user closes it.
+#include "modules/procedures.hpp"
+
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "headless/headless.hpp"
 #include "modules/hup.hpp"
-#include "modules/procedures.hpp"
 #include "rt/journal.hpp"
 #include "rt/thread.hpp"
 #include "rt/window.hpp"
@@ -59,21 +60,19 @@ TEST_P(ProcedureWindow, OpensOnItsSmallThreadAndEndsWhenClosed) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, ProcedureWindow,
-    testing::Values(Started{"Rave:SlcEMP", &Rave::SlcEMP}, Started{"Rave:BrwOFI", &Rave::BrwOFI},
-                    Started{"Ravex:WinRptHJV", &Ravex::WinRptHJV}, Started{"Rave:BrwIDD", &Rave::BrwIDD},
-                    Started{"Rave:BrwRIS", &Rave::BrwRIS}, Started{"Rave:BrwAGR", &Rave::BrwAGR},
-                    Started{"Velta:BrwEPRX", &Velta::BrwEPRX},
-                    Started{"Nirox:WinClaHJV", &Nirox::WinClaHJV},
-                    Started{"Nirox:WinRptOID", &Nirox::WinRptOID},
-                    Started{"Velta:BrwCURCHA", &Velta::BrwCURCHA},
-                    Started{"Niro:BrwOFIOHA", &Niro::BrwOFIOHA}, Started{"Pek4:BrwTET", &Pek4::BrwTET},
-                    Started{"Pek4:BrwITT", &Pek4::BrwITT}, Started{"Velta:BrwHABT", &Velta::BrwHABT},
-                    Started{"Pek4:BrwHAB", &Pek4::BrwHAB}, Started{"Velta:BrwRFM", &Velta::BrwRFM},
-                    Started{"Pek3:BrwMTR", &Pek3::BrwMTR}, Started{"Gon:BrwDCT", &Gon::BrwDCT},
-                    Started{"Niro:BrwOFIOHAV", &Niro::BrwOFIOHAV},
-                    Started{"Treka:BrwBAT", &Treka::BrwBAT},
-                    Started{"Hup:BrwTHY", nullptr, &Hup::BrwTHY},
-                    Started{"Hup:TreeAyuda", nullptr, &Hup::TreeAyuda}),
+    testing::Values(
+        Started{"Rave:SlcEMP", &Rave::SlcEMP}, Started{"Rave:BrwOFI", &Rave::BrwOFI},
+        Started{"Ravex:WinRptHJV", &Ravex::WinRptHJV}, Started{"Rave:BrwIDD", &Rave::BrwIDD},
+        Started{"Rave:BrwRIS", &Rave::BrwRIS}, Started{"Rave:BrwAGR", &Rave::BrwAGR},
+        Started{"Velta:BrwEPRX", &Velta::BrwEPRX}, Started{"Nirox:WinClaHJV", &Nirox::WinClaHJV},
+        Started{"Nirox:WinRptOID", &Nirox::WinRptOID},
+        Started{"Velta:BrwCURCHA", &Velta::BrwCURCHA}, Started{"Niro:BrwOFIOHA", &Niro::BrwOFIOHA},
+        Started{"Pek4:BrwTET", &Pek4::BrwTET}, Started{"Pek4:BrwITT", &Pek4::BrwITT},
+        Started{"Velta:BrwHABT", &Velta::BrwHABT}, Started{"Pek4:BrwHAB", &Pek4::BrwHAB},
+        Started{"Velta:BrwRFM", &Velta::BrwRFM}, Started{"Pek3:BrwMTR", &Pek3::BrwMTR},
+        Started{"Gon:BrwDCT", &Gon::BrwDCT}, Started{"Niro:BrwOFIOHAV", &Niro::BrwOFIOHAV},
+        Started{"Treka:BrwBAT", &Treka::BrwBAT}, Started{"Hup:BrwTHY", nullptr, &Hup::BrwTHY},
+        Started{"Hup:TreeAyuda", nullptr, &Hup::TreeAyuda}),
     [](const testing::TestParamInfo<Started>& info) {
       std::string name = info.param.name;
       for (char& c : name) {

@@ -1,10 +1,10 @@
 // The journal entries of the rights calls, and loading while others ask.
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "rights_fixture.hpp"
 
@@ -20,8 +20,9 @@ Args onlyEntry(std::string_view call) {
 }
 
 TEST_F(RightsTest, EachCallRecordsItsArgumentsAndAnswer) {
-  load("[user ana]\nallow = ZAPLO\n[procedure Kove:TreeApp]\noptions = 1\n"
-       "control = ?Button8, ADM, 2X\n");
+  load(
+      "[user ana]\nallow = ZAPLO\n[procedure Kove:TreeApp]\noptions = 1\n"
+      "control = ?Button8, ADM, 2X\n");
   wek40::O_VERIFI("ana", "HV", "ZAPLO");
   wek40::O_VERIFI("ana", "HV", "WEK045");
   wek40::LEERSPR("HV", "Kove:TreeApp");
@@ -41,7 +42,8 @@ TEST_F(RightsTest, EachCallRecordsItsArgumentsAndAnswer) {
 // being loaded must still see one whole file.
 TEST_F(RightsTest, QuestionsDuringLoadsSeeOneWholeFile) {
   const std::string first = folder.write("a.ini", "[user ana]\nallow = SHARED, ONLYA\n").string();
-  const std::string second = folder.write("b.ini", "[user ana]\nallow = ONLYB\nallow = SHARED\n").string();
+  const std::string second =
+      folder.write("b.ini", "[user ana]\nallow = ONLYB\nallow = SHARED\n").string();
   wek40::loadRightsFile(first);
   std::atomic<bool> done = false;
   std::atomic<int> refused = 0, asked = 0;

@@ -1,7 +1,7 @@
 // Reading the rights file: what it grants and how a bad file is refused.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "denta/session.hpp"
 #include "rights_fixture.hpp"
@@ -148,7 +148,8 @@ TEST_P(MalformedRightsFile, NamesFileLineAndFaultAndRefusesEverything) {
     EXPECT_EQ(e.file(), path.string());
     EXPECT_EQ(e.line(), c.line) << e.what();
     const std::string what = e.what();
-    EXPECT_NE(what.find(path.string() + ":" + std::to_string(c.line) + ": "), std::string::npos) << what;
+    EXPECT_NE(what.find(path.string() + ":" + std::to_string(c.line) + ": "), std::string::npos)
+        << what;
     EXPECT_NE(what.find(c.says), std::string::npos) << what;
   }
   EXPECT_EQ(O_VERIFI("ana", "HV", "ZAPLO"), 0);
@@ -159,20 +160,28 @@ const std::string longLine = "[user ana]\nallow = " + std::string(250, 'K') + "\
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedRightsFile,
     testing::Values(
-        Malformed{"UnknownSectionKind", "[user ana]\nallow = ZAPLO\n\n[group ADM]\n", 4, "unknown section kind 'group'"},
+        Malformed{"UnknownSectionKind", "[user ana]\nallow = ZAPLO\n\n[group ADM]\n", 4,
+                  "unknown section kind 'group'"},
         Malformed{"SectionWithoutName", "; c\n[user]\nallow = ZAPLO\n", 2, "names no user"},
         Malformed{"EntryOutsideSection", "allow = ZAPLO\n", 1, "outside a section"},
-        Malformed{"LineWithoutValue", "[user ana]\nallow = ZAPLO\njust words\n", 3, "malformed line"},
+        Malformed{"LineWithoutValue", "[user ana]\nallow = ZAPLO\njust words\n", 3,
+                  "malformed line"},
         Malformed{"UnclosedSection", "[user ana\nallow = ZAPLO\n", 1, "malformed line"},
         Malformed{"UnknownUserEntry", "[user ana]\ndeny = ZAPLO\n", 2, "unknown entry 'deny'"},
-        Malformed{"UnknownProcedureEntry", "[procedure P]\nallow = X\n", 2, "unknown entry 'allow'"},
+        Malformed{"UnknownProcedureEntry", "[procedure P]\nallow = X\n", 2,
+                  "unknown entry 'allow'"},
         Malformed{"EmptyKey", "[user ana]\nallow = ZAPLO,,WEK045\n", 2, "empty key"},
         Malformed{"RightsTooFewBytes", "[user ana]\nrights = ZAPLO 1 1 1\n", 2, "four bytes"},
-        Malformed{"RightsByteNotANumber", "[user ana]\n\nrights = ZAPLO 1 x 1 1\n", 3, "bad byte 'x'"},
-        Malformed{"RightsByteTooLarge", "[user ana]\nrights = ZAPLO 1 256 1 1\n", 2, "bad byte '256'"},
-        Malformed{"ControlMissingAnswer", "[procedure P]\ncontrol = ?Button1, ADM\n", 2, "CONTROL, GROUP, ANSWER"},
-        Malformed{"ControlAnswerTooLong", "[procedure P]\ncontrol = ?Button1, ADM, 1DX\n", 2, "one or two characters"},
-        Malformed{"ControlWithoutGroup", "[procedure P]\ncontrol = ?Button1, , 1D\n", 2, "a control and a group"},
+        Malformed{"RightsByteNotANumber", "[user ana]\n\nrights = ZAPLO 1 x 1 1\n", 3,
+                  "bad byte 'x'"},
+        Malformed{"RightsByteTooLarge", "[user ana]\nrights = ZAPLO 1 256 1 1\n", 2,
+                  "bad byte '256'"},
+        Malformed{"ControlMissingAnswer", "[procedure P]\ncontrol = ?Button1, ADM\n", 2,
+                  "CONTROL, GROUP, ANSWER"},
+        Malformed{"ControlAnswerTooLong", "[procedure P]\ncontrol = ?Button1, ADM, 1DX\n", 2,
+                  "one or two characters"},
+        Malformed{"ControlWithoutGroup", "[procedure P]\ncontrol = ?Button1, , 1D\n", 2,
+                  "a control and a group"},
         Malformed{"EmptyOptions", "[procedure P]\noptions = \"\"\n", 2, "empty options"},
         Malformed{"LineTooLong", longLine.c_str(), 2, "line longer than"}),
     [](const testing::TestParamInfo<Malformed>& info) { return std::string(info.param.name); });

@@ -1,12 +1,13 @@
 // Session variables: widths, thread safety, the password secret, per-thread bytes.
+#include "denta/session.hpp"
+
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "denta/session.hpp"
 #include "rt/journal.hpp"
 
 namespace {

@@ -1,11 +1,12 @@
 // Init and Kill of the sibling modules record what they were handed.
+#include "modules/siblings.hpp"
+
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "modules/siblings.hpp"
 #include "rt/journal.hpp"
 #include "wl/error_class.hpp"
 #include "wl/ini_class.hpp"

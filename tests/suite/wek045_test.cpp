@@ -1,10 +1,10 @@
 // The security definition window: it lists the controls and blocks its caller
 // until the user closes it.
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "denta/session.hpp"
 #include "headless/headless.hpp"
@@ -40,7 +40,8 @@ TEST(Wek045, ListsTheControlsUntilClosed) {
   for (const rt::ControlState& control : shown.controls) {
     for (const rt::ListRow& row : control.rows) listed.push_back(row.text);
   }
-  EXPECT_EQ(listed, (std::vector<std::string>{"?Button1", "?loc:find", "?Button7", "?Button4", "?Button8"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"?Button1", "?loc:find", "?Button7", "?Button4",
+                                              "?Button8"}));
   EXPECT_FALSE(returned);
   const auto calls = rt::journal().entries("WEK045");
   ASSERT_EQ(calls.size(), 1u);

@@ -1,6 +1,7 @@
 // The administration program: it hides the password from its command line at
 // once and logs the sign-on without it.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,8 +11,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "temp_folder.hpp"
 
@@ -38,7 +37,8 @@ class Program {
     std::vector<std::string> envCopy = env;
     for (auto& e : envCopy) envp.push_back(e.data());
     envp.push_back(nullptr);
-    if (::posix_spawn(&pid_, ZAPLO_PROGRAM, &actions, nullptr, argp.data(), envp.data()) != 0) pid_ = -1;
+    if (::posix_spawn(&pid_, ZAPLO_PROGRAM, &actions, nullptr, argp.data(), envp.data()) != 0)
+      pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ::close(err[1]);
@@ -119,10 +119,12 @@ TEST(AdministrationProgram, HidesThePasswordFromItsCommandLineWhileRunning) {
 TEST(AdministrationProgram, LogAppendsAndTheCompanyKeepsItsCommas) {
   TempFolder folder;
   const auto log = folder.write("admin.log", "earlier line\n");
-  Program program({std::string("ana,") + password + ", ,ADM,ACME, Ltda."}, {"KOVE_ADMIN_LOG=" + log.string()});
+  Program program({std::string("ana,") + password + ", ,ADM,ACME, Ltda."},
+                  {"KOVE_ADMIN_LOG=" + log.string()});
   ASSERT_TRUE(program.started());
   EXPECT_EQ(program.wait(), 0) << program.err();
-  EXPECT_EQ(readFile(log), "earlier line\nZaPLO sign-on user=ana paso=  group=ADM company=ACME, Ltda.\n");
+  EXPECT_EQ(readFile(log),
+            "earlier line\nZaPLO sign-on user=ana paso=  group=ADM company=ACME, Ltda.\n");
   EXPECT_EQ(program.out().find(password), std::string::npos);
 }
 
@@ -131,7 +133,8 @@ TEST(AdministrationProgram, ControlCharactersAreEscapedInTheLog) {
   Program program({"ana\nZaPLO sign-on user=root,pw,1,G\\,C"}, {});
   ASSERT_TRUE(program.started());
   EXPECT_EQ(program.wait(), 0) << program.err();
-  EXPECT_EQ(program.out(), "ZaPLO sign-on user=ana\\x0AZaPLO sign-on user=root paso=1 group=G\\\\ company=C\n");
+  EXPECT_EQ(program.out(),
+            "ZaPLO sign-on user=ana\\x0AZaPLO sign-on user=root paso=1 group=G\\\\ company=C\n");
 }
 
 struct BadSignOn {

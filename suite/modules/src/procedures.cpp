@@ -1,6 +1,8 @@
 // The sibling procedures that the menu starts. They stand in for browses and
 // reports: each records that it runs and shows a small window that names it,
 // until the user closes it.
+#include "modules/procedures.hpp"
+
 #include <array>
 #include <mutex>
 #include <optional>
@@ -10,35 +12,34 @@
 
 #include "denta/own_window.hpp"
 #include "modules/hup.hpp"
-#include "modules/procedures.hpp"
 #include "rt/definition.hpp"
 #include "rt/journal.hpp"
 
 // Module namespace, procedure, and what the real procedure would show
 // (Windows-1252 texts). The plain ones take no parameter, the help ones a text.
-#define SUITE_PLAIN_PROCEDURES(X)                          \
-  X(Rave, SlcEMP, "Selecci\xF3n de Empleados")             \
-  X(Rave, BrwOFI, "Oficios, Puestos o Cargos")             \
-  X(Ravex, WinRptHJV, "Informe de Hoja de Vida")           \
-  X(Rave, BrwIDD, "\xCDndices Descriptivos")               \
-  X(Rave, BrwRIS, "\xCDndices Socioecon\xF3micos")         \
-  X(Rave, BrwAGR, "Agrupaciones")                          \
-  X(Velta, BrwEPRX, "Empresas Externas")                   \
-  X(Nirox, WinClaHJV, "Hoja de Vida con Requisitos")       \
-  X(Nirox, WinRptOID, "Perfiles de Cargos")                \
-  X(Velta, BrwCURCHA, "Cursos y sus Competencias")         \
-  X(Niro, BrwOFIOHA, "Programas de Capacitaci\xF3n")       \
-  X(Pek4, BrwTET, "Estudios")                              \
-  X(Pek4, BrwITT, "Instituciones")                         \
-  X(Velta, BrwHABT, "Tipos de Competencias")               \
-  X(Pek4, BrwHAB, "Competencias")                          \
-  X(Velta, BrwRFM, "Parentescos")                          \
-  X(Pek3, BrwMTR, "Motivos de Retiro")                     \
-  X(Gon, BrwDCT, "Clases de Documentos")                   \
-  X(Niro, BrwOFIOHAV, "Evaluaci\xF3n de Competencias")     \
+#define SUITE_PLAIN_PROCEDURES(X)                      \
+  X(Rave, SlcEMP, "Selecci\xF3n de Empleados")         \
+  X(Rave, BrwOFI, "Oficios, Puestos o Cargos")         \
+  X(Ravex, WinRptHJV, "Informe de Hoja de Vida")       \
+  X(Rave, BrwIDD, "\xCDndices Descriptivos")           \
+  X(Rave, BrwRIS, "\xCDndices Socioecon\xF3micos")     \
+  X(Rave, BrwAGR, "Agrupaciones")                      \
+  X(Velta, BrwEPRX, "Empresas Externas")               \
+  X(Nirox, WinClaHJV, "Hoja de Vida con Requisitos")   \
+  X(Nirox, WinRptOID, "Perfiles de Cargos")            \
+  X(Velta, BrwCURCHA, "Cursos y sus Competencias")     \
+  X(Niro, BrwOFIOHA, "Programas de Capacitaci\xF3n")   \
+  X(Pek4, BrwTET, "Estudios")                          \
+  X(Pek4, BrwITT, "Instituciones")                     \
+  X(Velta, BrwHABT, "Tipos de Competencias")           \
+  X(Pek4, BrwHAB, "Competencias")                      \
+  X(Velta, BrwRFM, "Parentescos")                      \
+  X(Pek3, BrwMTR, "Motivos de Retiro")                 \
+  X(Gon, BrwDCT, "Clases de Documentos")               \
+  X(Niro, BrwOFIOHAV, "Evaluaci\xF3n de Competencias") \
   X(Treka, BrwBAT, "Datos Definidos por Usuario")
-#define SUITE_HELP_PROCEDURES(X)              \
-  X(Hup, BrwTHY, "Temas de Ayuda")            \
+#define SUITE_HELP_PROCEDURES(X)   \
+  X(Hup, BrwTHY, "Temas de Ayuda") \
   X(Hup, TreeAyuda, "\xC1rbol de Temas de Ayuda")
 
 namespace {
@@ -49,7 +50,8 @@ struct ProcedureInfo {
 };
 
 #define SUITE_INFO(MODULE, PROC, DESCRIPTION) ProcedureInfo{#MODULE ":" #PROC, DESCRIPTION},
-constexpr std::array procedures{SUITE_PLAIN_PROCEDURES(SUITE_INFO) SUITE_HELP_PROCEDURES(SUITE_INFO)};
+constexpr std::array procedures{SUITE_PLAIN_PROCEDURES(SUITE_INFO)
+                                    SUITE_HELP_PROCEDURES(SUITE_INFO)};
 #undef SUITE_INFO
 
 enum Index : std::size_t {
@@ -99,7 +101,9 @@ void runProcedure(Index index, std::optional<std::string_view> parameter = std::
 SUITE_PLAIN_PROCEDURES(SUITE_PLAIN)
 #undef SUITE_PLAIN
 
-#define SUITE_HELP(MODULE, PROC, DESCRIPTION) \
-  void MODULE::PROC(std::string_view procedure) { runProcedure(index_##MODULE##_##PROC, procedure); }
+#define SUITE_HELP(MODULE, PROC, DESCRIPTION)         \
+  void MODULE::PROC(std::string_view procedure) {     \
+    runProcedure(index_##MODULE##_##PROC, procedure); \
+  }
 SUITE_HELP_PROCEDURES(SUITE_HELP)
 #undef SUITE_HELP

@@ -17,16 +17,17 @@ std::string managerText(const void* manager) {
 }
 
 void recordInit(const char* module, const wl::ErrorClass* errors, const wl::INIClass* settings) {
-  rt::journal().record(std::string(module) + ".Init",
-                       {managerText(errors), managerText(settings)});
+  rt::journal().record(std::string(module) + ".Init", {managerText(errors), managerText(settings)});
 }
 
 void recordKill(const char* module) { rt::journal().record(std::string(module) + ".Kill", {}); }
 
 }  // namespace
 
-#define KOVE_SIBLING(NAME)                                                                \
-  void NAME::Init(wl::ErrorClass* errors, wl::INIClass* settings) { recordInit(#NAME, errors, settings); } \
+#define KOVE_SIBLING(NAME)                                          \
+  void NAME::Init(wl::ErrorClass* errors, wl::INIClass* settings) { \
+    recordInit(#NAME, errors, settings);                            \
+  }                                                                 \
   void NAME::Kill() { recordKill(#NAME); }
 KOVE_SIBLING(NIRO)
 KOVE_SIBLING(NIROX)

@@ -1,6 +1,8 @@
 // The rights questions of the suite, answered from the loaded rights file.
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "denta/session.hpp"
 #include "rights_table.hpp"

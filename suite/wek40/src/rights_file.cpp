@@ -2,12 +2,14 @@
 // sections (see docs/suite.md).
 #include <ini.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "rights_table.hpp"
@@ -153,7 +155,8 @@ class Parser {
       }
       if (name == "rights") {
         const auto parts = words(value);
-        if (parts.size() != 5) return "rights needs a key and four bytes: KEY A_ADI A_MOD A_BOR A_VERONLY";
+        if (parts.size() != 5)
+          return "rights needs a key and four bytes: KEY A_ADI A_MOD A_BOR A_VERONLY";
         std::array<BYTE, 4> bytes{};
         for (std::size_t i = 0; i < bytes.size(); ++i) {
           const auto byte = byteOf(parts[i + 1]);
@@ -176,7 +179,8 @@ class Parser {
       if (parts.size() != 3) return "control needs CONTROL, GROUP, ANSWER";
       const std::string_view answer = unquoted(parts[2]);
       if (parts[0].empty() || parts[1].empty()) return "control needs a control and a group";
-      if (answer.empty() || answer.size() > 2) return "control answer must be one or two characters";
+      if (answer.empty() || answer.size() > 2)
+        return "control answer must be one or two characters";
       table_.controls[{section.name, folded(parts[0]), folded(parts[1])}] = std::string(answer);
       return {};
     }
