@@ -69,7 +69,7 @@ TEST_F(INIClassTest, MissingFileIsFineAndHoldsNoSettings) {
 
 struct Malformed {
   const char* name;
-  const char* text;
+  std::string text;
   int line;
   const char* what;
 };
@@ -93,9 +93,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Malformed{"NoSeparator", "[Menu]\nAncho=1\nsolo texto\n", 3,
                                 "setting without '=' or ':'"},
                       Malformed{"NoName", "[Menu]\nAncho=1\n  = 5\n", 3, "setting without a name"},
+                      Malformed{"LineTooLong", "[Menu]\nAncho=" + std::string(194, 'x') + "\nmal\n",
+                                2, "line longer than 199 characters"},
                       Malformed{"FirstFaultCounts", "[Menu]\nAncho=1\nmal\n[peor\n", 3,
                                 "setting without '=' or ':'"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(INIClassTest, LongestLineIsReadWhole) {
+  const std::string longest(199 - 6, 'x');
+  ASSERT_TRUE(ini.Init(write("[Menu]\nAncho=" + longest + "\nAlto=2\n"))) << ini.LastError();
+  EXPECT_EQ(ini.Fetch("Menu", "Ancho"), longest);
+  EXPECT_EQ(ini.Fetch("Menu", "Alto"), "2");
+}
 
 TEST_F(INIClassTest, UpdateIsWrittenBackAndReadAgain) {
   const std::string file = write("[Menu]\nAncho=320\n");
@@ -136,6 +145,7 @@ TEST_F(INIClassTest, UpdateThatWouldBreakTheFileIsRefused) {
   ASSERT_TRUE(ini.Init(file));
   ini.Update("Menu", "Ancho", "1\n[Seguridad]\nclave=x");
   ini.Update("Menu", "a=b", "1");
+  ini.Update("Menu", "Alto", std::string(200, '9'));
 
   EXPECT_EQ(ini.Fetch("Menu", "Ancho"), "320");
   EXPECT_NE(ini.LastError(), "");
@@ -143,6 +153,7 @@ TEST_F(INIClassTest, UpdateThatWouldBreakTheFileIsRefused) {
   ASSERT_TRUE(again.Init(file));
   EXPECT_EQ(again.Fetch("Seguridad", "clave", "none"), "none");
   EXPECT_EQ(again.Fetch("Menu", "Ancho"), "320");
+  EXPECT_EQ(again.Fetch("Menu", "Alto", "none"), "none");
 }
 
 TEST_F(INIClassTest, KillForgetsFileAndSettings) {

@@ -2,6 +2,7 @@
 
 #include <ini.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -59,19 +60,88 @@ std::string describeLine(const std::string& fileName, int lineNumber) {
   return "unreadable setting";
 }
 
+// What the parser reads from: the file, the lines handed over so far, and the
+// first line too long for the parser's buffer (0: none).
+struct Source {
+  std::FILE* file;
+  int lines = 0;
+  int tooLong = 0;
+};
+
+// The longest line, without its line break, that the parser takes whole.
+constexpr int longestLine = INI_MAX_LINE - 1;
+
 // Hands the parser one line at a time without its leading blanks: the settings
 // files of the suite indent freely, and the parser would take an indented line for
-// the continuation of the setting above it.
-char* readUnindented(char* buffer, int size, void* stream) {
-  char* line = std::fgets(buffer, size, static_cast<std::FILE*>(stream));
+// the continuation of the setting above it. A line too long for the parser is
+// noted and its rest skipped, so the lines after it keep their numbers.
+char* readLine(char* buffer, int size, void* stream) {
+  auto* source = static_cast<Source*>(stream);
+  char* line = std::fgets(buffer, size, source->file);
   if (line == nullptr) return nullptr;
+  ++source->lines;
+  if (std::strchr(line, '\n') == nullptr) {
+    // The buffer is full: the line fits only when its break or the file's end follows.
+    int c = std::fgetc(source->file);
+    if (c != EOF && c != '\n') {
+      if (source->tooLong == 0) source->tooLong = source->lines;
+      while (c != EOF && c != '\n') c = std::fgetc(source->file);
+    }
+  }
   const std::size_t blanks = std::strspn(line, " \t");
   if (blanks > 0) std::memmove(line, line + blanks, std::strlen(line + blanks) + 1);
   return line;
 }
 
-// A name or value that would change the file's structure once written back.
-bool fitsOnOneLine(std::string_view s) { return s.find_first_of("\r\n") == std::string_view::npos; }
+// Why a setting cannot be written to the file without changing its structure or
+// being cut when read back; empty when it can.
+std::string unfitForFile(std::string_view section, std::string_view key, std::string_view value) {
+  const auto breaksLine = [](std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+  };
+  if (key.empty()) return "no name";
+  if (breaksLine(section) || breaksLine(key) || breaksLine(value)) return "line break";
+  if (section.find(']') != std::string_view::npos) return "']' in the section name";
+  if (key.find_first_of("=:") != std::string_view::npos) return "'=' or ':' in the name";
+  if (std::max(section.size() + 2, key.size() + 1 + value.size()) >
+      static_cast<std::size_t>(longestLine)) {
+    return "longer than " + std::to_string(longestLine) + " characters";
+  }
+  return {};
+}
+
+// Writes every setting, replacing the file whole so a reader never sees it half
+// written; gives what went wrong, or empty.
+std::string writeSettings(const std::string& fileName,
+                          const std::map<std::string, std::string>& values) {
+  const std::string temporary = fileName + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    // Settings outside any section sort first and are written before the first header.
+    std::string current;
+    for (const auto& [name, setting] : values) {
+      const auto split = name.find('\n');
+      const std::string sectionName = name.substr(0, split);
+      if (sectionName != current) {
+        out << '[' << sectionName << "]\n";
+        current = sectionName;
+      }
+      out << name.substr(split + 1) << '=' << setting << '\n';
+    }
+    out.flush();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      return "could not be written";
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, fileName, ec);
+  if (!ec) return {};
+  std::error_code ignored;
+  std::filesystem::remove(temporary, ignored);
+  return "could not be written: " + ec.message();
+}
 
 }  // namespace
 
@@ -81,26 +151,27 @@ bool INIClass::Init(std::string_view fileName, LONG /*flags*/, LONG /*reserved*/
   error_.clear();
   values_.clear();
   writable_ = true;
+  // A file that could not be read is never written back: its settings would be lost.
+  const auto fail = [this](std::string where, std::string what) {
+    error_ = file_ + where + ": " + what;
+    writable_ = false;
+    return false;
+  };
   File f(std::fopen(file_.c_str(), "r"));
   if (!f) {
     if (errno == ENOENT) return true;  // no file yet: no settings
-    error_ = file_ + ": " + std::strerror(errno);
-    writable_ = false;
-    return false;
+    return fail("", std::strerror(errno));
   }
   std::map<std::string, std::string> read;
   ParseTarget target{&read};
-  const int rc = ini_parse_stream(readUnindented, f.get(), takeSetting, &target);
-  if (rc > 0) {
-    error_ = file_ + ":" + std::to_string(rc) + ": " + describeLine(file_, rc);
-    writable_ = false;
-    return false;
+  Source source{f.get()};
+  const int rc = ini_parse_stream(readLine, &source, takeSetting, &target);
+  if (source.tooLong != 0 && (rc == 0 || source.tooLong <= rc)) {
+    return fail(":" + std::to_string(source.tooLong),
+                "line longer than " + std::to_string(longestLine) + " characters");
   }
-  if (rc < 0) {
-    error_ = file_ + ": out of memory while reading";
-    writable_ = false;
-    return false;
-  }
+  if (rc > 0) return fail(":" + std::to_string(rc), describeLine(file_, rc));
+  if (rc < 0) return fail("", "out of memory while reading");
   values_ = std::move(read);
   return true;
 }
@@ -127,44 +198,14 @@ std::string INIClass::Fetch(std::string_view section, std::string_view key,
 
 void INIClass::Update(std::string_view section, std::string_view key, std::string_view value) {
   std::lock_guard lock(mutex_);
-  if (key.empty() || !fitsOnOneLine(section) || !fitsOnOneLine(key) || !fitsOnOneLine(value) ||
-      section.find(']') != std::string_view::npos ||
-      key.find_first_of("=:") != std::string_view::npos) {
-    error_ = file_ + ": [" + std::string(section) + "] " + std::string(key) +
-             ": not stored, the name or value would break the file";
+  if (const std::string why = unfitForFile(section, key, value); !why.empty()) {
+    error_ = file_ + ": [" + std::string(section) + "] " + std::string(key) + " not stored: " + why;
     return;
   }
   values_[slot(section, key)] = value;
-  // A file that could not be read is never overwritten: its settings would be lost.
   if (file_.empty() || !writable_) return;
-
-  const std::string temporary = file_ + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    // Settings outside any section sort first and are written before the first header.
-    std::string current;
-    for (const auto& [name, setting] : values_) {
-      const auto split = name.find('\n');
-      const std::string sectionName = name.substr(0, split);
-      if (sectionName != current) {
-        out << '[' << sectionName << "]\n";
-        current = sectionName;
-      }
-      out << name.substr(split + 1) << '=' << setting << '\n';
-    }
-    out.flush();
-    if (!out) {
-      error_ = file_ + ": could not be written";
-      std::filesystem::remove(temporary);
-      return;
-    }
-  }
-  // Replaced whole, so a reader never sees a half-written file.
-  std::error_code ec;
-  std::filesystem::rename(temporary, file_, ec);
-  if (ec) {
-    error_ = file_ + ": could not be written: " + ec.message();
-    std::filesystem::remove(temporary, ec);
+  if (const std::string why = writeSettings(file_, values_); !why.empty()) {
+    error_ = file_ + ": " + why;
   }
 }
 
