@@ -1,0 +1,39 @@
+#include "dialog_units.hpp"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QStringList>
+#include <cmath>
+
+#include "text_edge.hpp"
+
+namespace qtview {
+
+QFont fontFor(const rt::FontSpec& spec, const QFont& base) {
+  QFont font(base);
+  if (!spec.face.empty()) {
+    const QString face = toQt(spec.face);
+    if (QFontDatabase::hasFamily(face)) {
+      font.setFamilies({face});
+    } else {
+      font.setFamilies({QStringLiteral("sans-serif")});
+      font.setStyleHint(QFont::SansSerif);
+    }
+  }
+  if (spec.size > 0) font.setPointSize(spec.size);
+  if (spec.weight > 0) font.setWeight(static_cast<QFont::Weight>(spec.weight));
+  return font;
+}
+
+DialogUnits::DialogUnits(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  charWidth_ = metrics.averageCharWidth() > 0 ? metrics.averageCharWidth() : metrics.horizontalAdvance(QLatin1Char('x'));
+  height_ = metrics.height();
+}
+
+int DialogUnits::x(int units) const { return static_cast<int>(std::lround(units * charWidth_ / 4.0)); }
+int DialogUnits::y(int units) const { return static_cast<int>(std::lround(units * height_ / 8.0)); }
+int DialogUnits::unitsX(int pixels) const { return static_cast<int>(std::lround(pixels * 4.0 / charWidth_)); }
+int DialogUnits::unitsY(int pixels) const { return static_cast<int>(std::lround(pixels * 8.0 / height_)); }
+
+}  // namespace qtview

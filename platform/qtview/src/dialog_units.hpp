@@ -1,0 +1,33 @@
+#pragma once
+// Dialog units of a font: a quarter of its average character width across, an
+// eighth of its height down, measured on the font as it is really drawn.
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include "rt/definition.hpp"
+#include "rt/events.hpp"
+
+namespace qtview {
+
+// The font a definition asks for; a face this system lacks falls back to the
+// platform's sans-serif font of the same size and weight.
+QFont fontFor(const rt::FontSpec& spec, const QFont& base);
+
+class DialogUnits {
+ public:
+  explicit DialogUnits(const QFont& font);
+  int x(int units) const;
+  int y(int units) const;
+  int unitsX(int pixels) const;
+  int unitsY(int pixels) const;
+  QSize size(int widthUnits, int heightUnits) const { return {x(widthUnits), y(heightUnits)}; }
+  rt::Size unitsOf(QSize pixels) const { return {unitsX(pixels.width()), unitsY(pixels.height())}; }
+
+ private:
+  double charWidth_;
+  double height_;
+};
+
+}  // namespace qtview

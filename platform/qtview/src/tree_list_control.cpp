@@ -1,0 +1,157 @@
+#include "tree_list_control.hpp"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include "text_edge.hpp"
+
+namespace qtview {
+namespace {
+
+// Draws a row in its own colours; a selected row in its own selected colours
+// (the amber bar of the menu), whatever the style's highlight is.
+class RowColourDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!(option->state & QStyle::State_Selected)) return;
+    const QVariant fg = index.data(TreeRowsModel::SelectedForegroundRole);
+    const QVariant bg = index.data(TreeRowsModel::SelectedBackgroundRole);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+      if (bg.isValid()) option->palette.setColor(group, QPalette::Highlight, bg.value<QColor>());
+      if (fg.isValid()) option->palette.setColor(group, QPalette::HighlightedText, fg.value<QColor>());
+    }
+  }
+};
+
+}  // namespace
+
+TreeListControl::TreeListControl(ControlContext context, QWidget* parent)
+    : ControlView(std::move(context)) {
+  view_ = new QTreeView(parent);
+  model_ = new TreeRowsModel(view_);
+  view_->setModel(model_);
+  view_->setItemDelegate(new RowColourDelegate(view_));
+  view_->setHeaderHidden(true);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  view_->setUniformRowHeights(true);
+  view_->setAllColumnsShowFocus(true);
+  const rt::ListFormat format = rt::parseListFormat(def().format);
+  view_->setRootIsDecorated(format.tree);
+  if (!format.tip.empty() && def().tip.empty()) view_->setToolTip(toQt(format.tip));
+  setWidget(view_);
+  view_->installEventFilter(this);
+
+  connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (applying_ || !current.isValid()) return;
+            rt::Event e;
+            e.code = rt::event::NewSelection;
+            e.field = field();
+            e.position = model_->positionOf(current);
+            post(std::move(e));
+          });
+  connect(view_, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+    rt::Event e = accepted();
+    e.position = model_->positionOf(index);
+    post(std::move(e));
+  });
+  connect(view_, &QTreeView::expanded, this,
+          [this](const QModelIndex& index) { branchToggled(index, rt::event::Expanded); });
+  connect(view_, &QTreeView::collapsed, this,
+          [this](const QModelIndex& index) { branchToggled(index, rt::event::Contracted); });
+  connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          [this] { reportFirstVisible(); });
+}
+
+void TreeListControl::branchToggled(const QModelIndex& index, int code) {
+  // Branches the view opens by itself to show a selected row are reported too, so
+  // the model's signs always say what the user sees.
+  if (applying_) return;
+  rt::Event e;
+  e.code = code;
+  e.field = field();
+  e.position = model_->positionOf(index);
+  post(std::move(e));
+}
+
+bool TreeListControl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        view_->currentIndex().isValid()) {
+      rt::Event e = accepted();
+      e.position = model_->positionOf(view_->currentIndex());
+      post(std::move(e));
+      return true;
+    }
+  }
+  return ControlView::eventFilter(watched, event);
+}
+
+void TreeListControl::apply(const rt::ControlState& now, const rt::ControlState* before) {
+  ControlView::apply(now, before);
+  applying_ = true;
+  const TreeRowsModel::Change change = model_->setRows(now.rows);
+  if (change != TreeRowsModel::Change::None) showExpansion();
+  const bool fresh = !before || change == TreeRowsModel::Change::Rebuilt;
+  const bool selectionMoved = fresh || now.selected != before->selected;
+  if (selectionMoved) showSelection(now.selected);
+  applying_ = false;
+  // Scrolling may open the branch that holds the selection; that is reported.
+  const bool firstMoved = fresh || now.firstVisible != before->firstVisible;
+  if (firstMoved && now.firstVisible != reportedFirst_) {
+    showFirstVisible(now.firstVisible);
+  } else if (selectionMoved && view_->currentIndex().isValid()) {
+    view_->scrollTo(view_->currentIndex());
+  }
+}
+
+void TreeListControl::showExpansion() {
+  const auto& rows = model_->rows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const LONG position = static_cast<LONG>(i + 1);
+    if (!model_->hasChildRows(position)) continue;
+    view_->setExpanded(model_->indexAt(position), rows[i].level > 0);
+  }
+}
+
+void TreeListControl::showSelection(LONG position) {
+  const QModelIndex index = model_->indexAt(position);
+  if (!index.isValid()) {
+    view_->selectionModel()->clearSelection();
+    view_->selectionModel()->setCurrentIndex({}, QItemSelectionModel::Clear);
+    return;
+  }
+  view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+bool TreeListControl::shown(const QModelIndex& index) const {
+  for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) {
+    if (!view_->isExpanded(up)) return false;
+  }
+  return index.isValid();
+}
+
+void TreeListControl::showFirstVisible(LONG position) {
+  const QModelIndex index = model_->indexAt(position);
+  // A row inside a closed branch is not opened for the sake of scrolling, unless
+  // it is the selected row, which the user must see.
+  if (!index.isValid() || (!shown(index) && index != view_->currentIndex())) return;
+  view_->scrollTo(index, QAbstractItemView::PositionAtTop);
+}
+
+void TreeListControl::reportFirstVisible() {
+  const LONG first = model_->positionOf(view_->indexAt(QPoint(1, 1)));
+  if (first == 0 || first == reportedFirst_) return;
+  reportedFirst_ = first;
+  rt::reportFirstVisible(context().windowId, field(), first);
+}
+
+}  // namespace qtview

@@ -1,0 +1,136 @@
+#include "tree_rows_model.hpp"
+
+#include <cstdlib>
+
+#include "colours.hpp"
+#include "text_edge.hpp"
+
+namespace qtview {
+namespace {
+
+LONG depthOf(const rt::ListRow& row) { return std::abs(row.level); }
+
+bool sameShape(const std::vector<rt::ListRow>& a, const std::vector<rt::ListRow>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].text != b[i].text || depthOf(a[i]) != depthOf(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TreeRowsModel::Change TreeRowsModel::setRows(const std::vector<rt::ListRow>& rows) {
+  if (rows == rows_) return Change::None;
+  if (sameShape(rows, rows_)) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i] == rows_[i]) continue;
+      rows_[i] = rows[i];
+      const QModelIndex at = indexAt(static_cast<LONG>(i + 1));
+      emit dataChanged(at, at);
+    }
+    return Change::Data;
+  }
+  beginResetModel();
+  rows_ = rows;
+  link();
+  endResetModel();
+  return Change::Rebuilt;
+}
+
+void TreeRowsModel::link() {
+  const std::size_t n = rows_.size();
+  parentOf_.assign(n, -1);
+  placeOf_.assign(n, 0);
+  children_.assign(n, {});
+  top_.clear();
+  // Open ancestors by depth: the nearest earlier row of smaller depth is on top.
+  std::vector<int> open;
+  for (std::size_t i = 0; i < n; ++i) {
+    const LONG depth = depthOf(rows_[i]);
+    while (!open.empty() && depthOf(rows_[static_cast<std::size_t>(open.back())]) >= depth) open.pop_back();
+    auto& siblings = open.empty() ? top_ : children_[static_cast<std::size_t>(open.back())];
+    parentOf_[i] = open.empty() ? -1 : open.back();
+    placeOf_[i] = static_cast<int>(siblings.size());
+    siblings.push_back(static_cast<int>(i));
+    open.push_back(static_cast<int>(i));
+  }
+}
+
+const std::vector<int>& TreeRowsModel::childrenOf(const QModelIndex& parent) const {
+  if (!parent.isValid()) return top_;
+  return children_[static_cast<std::size_t>(parent.internalId())];
+}
+
+QModelIndex TreeRowsModel::indexAt(LONG position) const {
+  if (position < 1 || static_cast<std::size_t>(position) > rows_.size()) return {};
+  const auto i = static_cast<std::size_t>(position - 1);
+  return createIndex(placeOf_[i], 0, static_cast<quintptr>(i));
+}
+
+LONG TreeRowsModel::positionOf(const QModelIndex& index) const {
+  if (!index.isValid() || index.model() != this) return 0;
+  return static_cast<LONG>(index.internalId() + 1);
+}
+
+bool TreeRowsModel::hasChildRows(LONG position) const {
+  if (position < 1 || static_cast<std::size_t>(position) > rows_.size()) return false;
+  return !children_[static_cast<std::size_t>(position - 1)].empty();
+}
+
+QModelIndex TreeRowsModel::index(int row, int column, const QModelIndex& parent) const {
+  if (column != 0 || row < 0 || (parent.isValid() && parent.model() != this)) return {};
+  const auto& siblings = childrenOf(parent);
+  if (static_cast<std::size_t>(row) >= siblings.size()) return {};
+  return createIndex(row, 0, static_cast<quintptr>(siblings[static_cast<std::size_t>(row)]));
+}
+
+QModelIndex TreeRowsModel::parent(const QModelIndex& child) const {
+  if (!child.isValid() || child.model() != this) return {};
+  const int up = parentOf_[static_cast<std::size_t>(child.internalId())];
+  if (up < 0) return {};
+  return createIndex(placeOf_[static_cast<std::size_t>(up)], 0, static_cast<quintptr>(up));
+}
+
+int TreeRowsModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() && (parent.model() != this || parent.column() != 0)) return 0;
+  return static_cast<int>(childrenOf(parent).size());
+}
+
+int TreeRowsModel::columnCount(const QModelIndex& parent) const {
+  if (parent.isValid() && parent.model() != this) return 0;
+  return 1;
+}
+
+QVariant TreeRowsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.model() != this) return {};
+  const rt::ListRow& row = rows_[static_cast<std::size_t>(index.internalId())];
+  auto colour = [](LONG value) -> QVariant {
+    if (auto c = colourOf(value)) return *c;
+    return {};
+  };
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+      return toQt(row.text);
+    case Qt::ForegroundRole:
+      return colour(row.normalFg);
+    case Qt::BackgroundRole:
+      return colour(row.normalBg);
+    case SelectedForegroundRole:
+      return colour(row.selectedFg);
+    case SelectedBackgroundRole:
+      return colour(row.selectedBg);
+    default:
+      return {};
+  }
+}
+
+Qt::ItemFlags TreeRowsModel::flags(const QModelIndex& index) const {
+  if (!index.isValid() || index.model() != this) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (!hasChildRows(positionOf(index))) f |= Qt::ItemNeverHasChildren;
+  return f;
+}
+
+}  // namespace qtview

@@ -1,0 +1,48 @@
+#pragma once
+// The rows a tree list was last sent, as a Qt item model. Depth is |level|; a row's
+// parent is the nearest earlier row of smaller depth. Positions are 1-based queue
+// positions, the same as the window model's.
+#include <QAbstractItemModel>
+#include <vector>
+
+#include "rt/list_source.hpp"
+
+namespace qtview {
+
+class TreeRowsModel : public QAbstractItemModel {
+  Q_OBJECT
+ public:
+  enum Role { SelectedForegroundRole = Qt::UserRole + 1, SelectedBackgroundRole };
+  enum class Change { None, Data, Rebuilt };
+
+  using QAbstractItemModel::QAbstractItemModel;
+
+  // Replaces the rows: unchanged rows change nothing, the same texts and depths
+  // only emit dataChanged, anything else resets the model.
+  Change setRows(const std::vector<rt::ListRow>& rows);
+  const std::vector<rt::ListRow>& rows() const { return rows_; }
+
+  QModelIndex indexAt(LONG position) const;
+  // 0 for an invalid index.
+  LONG positionOf(const QModelIndex& index) const;
+  bool hasChildRows(LONG position) const;
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  void link();
+  const std::vector<int>& childrenOf(const QModelIndex& parent) const;
+
+  std::vector<rt::ListRow> rows_;
+  std::vector<int> parentOf_;     // per row: index of its parent row, -1 at the top
+  std::vector<int> placeOf_;      // per row: its row number under its parent
+  std::vector<std::vector<int>> children_;  // per row
+  std::vector<int> top_;
+};
+
+}  // namespace qtview

@@ -1,0 +1,47 @@
+#pragma once
+// The widget that shows one window model: built from its definition, kept up to
+// date from its snapshots, turning the user's input into events for the model.
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "control_view.hpp"
+#include "dialog_units.hpp"
+#include "rt/backend.hpp"
+
+namespace qtview {
+
+class WindowView : public QWidget {
+  Q_OBJECT
+ public:
+  WindowView(const rt::WindowDef& def, const rt::WindowSnapshot& state);
+  ~WindowView() override;
+
+  void apply(const rt::WindowSnapshot& state);
+  int windowId() const { return last_.id; }
+  LONG ownerThread() const { return last_.thread; }
+  const DialogUnits& units() const { return units_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void build();
+  void setTabOrderByField();
+  void place(ControlView& control);
+  void placeChildrenOf(const QWidget* container);
+  void post(rt::Event e) const;
+  int focusedField() const;
+
+  rt::WindowDef def_;
+  DialogUnits units_;
+  rt::WindowSnapshot last_;
+  bool applied_ = false;
+  bool resizing_ = false;  // our own resize is not the user's
+  std::vector<std::unique_ptr<ControlView>> controls_;  // index = field - 1
+};
+
+}  // namespace qtview

@@ -1,0 +1,42 @@
+#pragma once
+// The host's configuration file: the session the menu runs under and the rights
+// file that answers its questions. Holds no password.
+#include <stdexcept>
+#include <string>
+
+#include "rt/types.hpp"
+
+namespace host {
+
+struct HostConfig {
+  std::string file;  // the configuration file as named
+  // [glo]
+  std::string usuario, grupo, compania, boton;
+  LONG qvaria = 0;  // the LONG of GLO:GLO:QVARIA that event 1024 reads
+  // [wek]
+  std::string aplicacion, wekUsuario, wekGrupo, paso, proceso, ocultaArbol, cnfOpcion;
+  // [menu]
+  BYTE request = 0;  // GlobalRequest of every menu's thread
+  // [rights]
+  std::string rightsFile;  // resolved against the configuration file's folder
+};
+
+// A configuration that cannot be used: what() is "<file>:<line>: <what is wrong>"
+// (no line when the problem is the file as a whole).
+class ConfigError : public std::runtime_error {
+ public:
+  ConfigError(const std::string& file, int line, const std::string& what);
+};
+
+// Reads and checks the file; texts are UTF-8 in the file and Windows-1252 after.
+HostConfig loadHostConfig(const std::string& path);
+
+// Sets the session variables from the configuration and loads its rights file
+// (wek40::RightsFileError when that file is bad).
+void applySession(const HostConfig& config);
+
+// Sets GlobalRequest of the calling thread as the configuration asks; a menu's
+// thread calls it before TreeApp.
+void setMenuRequest(BYTE request);
+
+}  // namespace host

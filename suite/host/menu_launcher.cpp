@@ -1,0 +1,60 @@
+#include "menu_launcher.hpp"
+
+#include <atomic>
+
+#include "host_config.hpp"
+#include "rt/definition.hpp"
+#include "rt/text.hpp"
+#include "rt/thread.hpp"
+#include "rt/window.hpp"
+
+namespace host {
+namespace {
+
+// START hands a thread nothing but a plain function, so the entry point and the
+// request live here, set while a launcher lives: the host's one menu entry.
+std::atomic<ModuleLibrary::TreeAppFn> entry{nullptr};
+std::atomic<BYTE> menuRequest{0};
+
+// The menu holds its data off the stack; the host gives its thread room enough
+// for the view's hand-offs as well.
+constexpr std::size_t menuStackSize = 64 * 1024;
+
+void runMenu() {
+  const ModuleLibrary::TreeAppFn treeApp = entry.load();
+  if (!treeApp) return;
+  setMenuRequest(menuRequest.load());
+  treeApp();
+}
+
+}  // namespace
+
+MenuLauncher::MenuLauncher(ModuleLibrary::TreeAppFn treeApp, BYTE request) {
+  menuRequest = request;
+  entry = treeApp;
+}
+
+MenuLauncher::~MenuLauncher() { entry = nullptr; }
+
+LONG MenuLauncher::open() const { return rt::START("Kove:TreeApp", &runMenu, menuStackSize); }
+
+int menuField(std::string_view use) {
+  const rt::WindowDef* def = rt::findDefinition("KOVE$kove001", "P1$WINDOW");
+  if (!def) return 0;
+  for (std::size_t i = 0; i < def->controls.size(); ++i) {
+    if (rt::sameTextNoCase(def->controls[i].use, use)) return static_cast<int>(i + 1);
+  }
+  return 0;
+}
+
+int postToMenus(int code) {
+  int reached = 0;
+  for (int id : rt::openWindows("P1$WINDOW")) {
+    rt::Event e;
+    e.code = code;
+    if (rt::postEvent(id, e)) ++reached;
+  }
+  return reached;
+}
+
+}  // namespace host

@@ -1,0 +1,29 @@
+#pragma once
+// Opens menus: each on a thread of its own that sets the configured request and
+// runs the module's TreeApp until its window closes.
+#include <string_view>
+
+#include "module_library.hpp"
+#include "rt/types.hpp"
+
+namespace host {
+
+class MenuLauncher {
+ public:
+  // The module must stay loaded while the launcher lives.
+  MenuLauncher(ModuleLibrary::TreeAppFn treeApp, BYTE request);
+  ~MenuLauncher();
+  MenuLauncher(const MenuLauncher&) = delete;
+  MenuLauncher& operator=(const MenuLauncher&) = delete;
+
+  // The new menu's thread number, 0 when no thread could be made.
+  LONG open() const;
+};
+
+// The field number of a control of the menu window by its name, 0 when none.
+int menuField(std::string_view use);
+
+// Posts an event to every open menu window; the number of windows reached.
+int postToMenus(int code);
+
+}  // namespace host
