@@ -91,12 +91,6 @@ class OwnedWindow {
     return events_;
   }
 
-  // True once the owner has taken a close request and closed the window.
-  bool closed() const {
-    std::lock_guard lock(mutex_);
-    return closed_;
-  }
-
  private:
   static constexpr int taskEvent = rt::event::User + 77;
 
@@ -117,7 +111,6 @@ class OwnedWindow {
     }
     window.close();
     std::lock_guard lock(mutex_);
-    closed_ = true;
     // Tasks still queued would wait for ever: run them on the closed window.
     while (!tasks_.empty()) {
       auto task = std::move(tasks_.front());
@@ -143,7 +136,6 @@ class OwnedWindow {
   mutable std::mutex mutex_;
   std::deque<std::function<void(rt::Window&)>> tasks_;
   std::vector<rt::Event> events_;
-  bool closed_ = false;
   int id_ = 0;
   std::thread owner_;
 };
