@@ -7,11 +7,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "rt/backend.hpp"
+#include "rt/events.hpp"
 #include "rt/export.hpp"
 
 namespace headless {
@@ -34,6 +36,8 @@ class KOVE_API HeadlessBackend : public rt::Backend {
   void changed(const rt::WindowSnapshot& state) override;
   void closed(int windowId) override;
   int message(const rt::MessageRequest& request) override;
+  // How long a box waits for an answer before it is closed with 0 (defaultTimeout).
+  void setAnswerTimeout(std::chrono::milliseconds timeout);
 
   struct Impl;
   Impl& impl() { return *impl_; }

@@ -1,0 +1,67 @@
+#include <algorithm>
+
+#include "headless/headless.hpp"
+#include "headless_impl.hpp"
+
+namespace headless {
+
+HeadlessBackend::HeadlessBackend() : impl_(std::make_unique<Impl>()) {}
+
+HeadlessBackend::~HeadlessBackend() = default;
+
+void HeadlessBackend::opened(const rt::WindowDef& def, const rt::WindowSnapshot& state) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->windows[state.id] = {def, state, true};
+  }
+  impl_->changed.notify_all();
+}
+
+void HeadlessBackend::changed(const rt::WindowSnapshot& state) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    auto it = impl_->windows.find(state.id);
+    if (it == impl_->windows.end()) return;
+    it->second.state = state;
+  }
+  impl_->changed.notify_all();
+}
+
+void HeadlessBackend::closed(int windowId) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    auto it = impl_->windows.find(windowId);
+    if (it == impl_->windows.end()) return;
+    it->second.open = false;
+  }
+  impl_->changed.notify_all();
+}
+
+int HeadlessBackend::message(const rt::MessageRequest& request) {
+  Impl& d = *impl_;
+  std::unique_lock lock(d.mutex);
+  const std::uint64_t ticket = d.nextTicket++;
+  d.showing.push_back({ticket, request});
+  d.changed.notify_all();
+  // Answers go to the boxes in the order they appeared.
+  const bool answered = d.changed.wait_for(lock, d.answerTimeout, [&] {
+    return !d.answers.empty() && d.showing.front().ticket == ticket;
+  });
+  int answer = 0;
+  if (answered) {
+    answer = d.answers.front();
+    d.answers.pop_front();
+  }
+  d.showing.erase(std::find_if(d.showing.begin(), d.showing.end(),
+                               [&](const Impl::Showing& s) { return s.ticket == ticket; }));
+  d.answered.push_back({request, answer});
+  d.changed.notify_all();
+  return answer;
+}
+
+void HeadlessBackend::setAnswerTimeout(std::chrono::milliseconds timeout) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->answerTimeout = timeout;
+}
+
+}  // namespace headless
