@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -258,6 +259,30 @@ bool waitUntil(Pred done) {
 
 TEST(ProgramReaping, ManyRunsWithoutWaitingLeaveNoZombie) {
   for (int i = 0; i < 200; ++i) ASSERT_EQ(rt::RUN("rtcore_probe", false), 0) << i;
+  EXPECT_TRUE(waitUntil([] { return rt::unreapedChildren() == 0; }));
+  EXPECT_EQ(zombieChildren(), 0);
+}
+
+TEST(ProgramReaping, ChildrenAreReapedEvenWithNoDescriptorLeft) {
+  // A few spare descriptors keep room under the limit for the child, which
+  // inherits it but not them; then the lowest free descriptor becomes the limit,
+  // so that no pidfd can be opened.
+  std::vector<int> spare;
+  for (int i = 0; i < 8; ++i) spare.push_back(fcntl(0, F_DUPFD_CLOEXEC, 0));
+  const int lowestFree = dup(0);
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit tight = before;
+  tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  std::vector<int> results;
+  for (int i = 0; i < 5; ++i) results.push_back(rt::RUN("rtcore_probe", false));
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+  for (int fd : spare) close(fd);
+
+  EXPECT_EQ(results, std::vector<int>(5, 0));
   EXPECT_TRUE(waitUntil([] { return rt::unreapedChildren() == 0; }));
   EXPECT_EQ(zombieChildren(), 0);
 }

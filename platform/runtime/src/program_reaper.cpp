@@ -10,13 +10,16 @@
 #include <cerrno>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "never_destroyed.hpp"
+#include "thread_create.hpp"
 
 namespace rt {
 namespace {
+
+class Reaper;
+Reaper& reaper();
 
 class Reaper {
  public:
@@ -24,20 +27,15 @@ class Reaper {
     const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     std::lock_guard lock(mutex_);
     ++unreaped_;
-    if (pidfd < 0) {
-      // No pidfd (out of descriptors, or an old kernel): a waiter of its own.
-      startThread([this, pid] {
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        reaped();
-      });
+    if (pidfd < 0 || wake_ < 0) {
+      // No pidfd or no way to wake the poller (out of descriptors, or an old
+      // kernel): this child gets a waiter of its own.
+      if (pidfd >= 0) close(pidfd);
+      startThread(&waitOne, reinterpret_cast<void*>(static_cast<std::intptr_t>(pid)));
       return;
     }
     incoming_.push_back(pidfd);
-    if (!running_) {
-      running_ = true;
-      startThread([this] { loop(); });
-    }
+    if (!running_) running_ = startThread(&pollAll, this);
     const std::uint64_t one = 1;
     (void)!write(wake_, &one, sizeof one);
   }
@@ -49,14 +47,24 @@ class Reaper {
 
  private:
   // Threads of the reaper block every signal, so that none meant for the host
-  // lands on them.
-  template <class F>
-  static void startThread(F&& body) {
+  // lands on them. A waiter that cannot be made leaves its child counted.
+  static bool startThread(void* (*body)(void*), void* arg) {
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
-    std::thread(std::forward<F>(body)).detach();
+    const bool made = createDetachedThread(body, arg);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return made;
+  }
+  static void* pollAll(void* self) {
+    static_cast<Reaper*>(self)->loop();
+    return nullptr;
+  }
+  static void* waitOne(void* pid) {
+    while (waitpid(static_cast<pid_t>(reinterpret_cast<std::intptr_t>(pid)), nullptr, 0) < 0 && errno == EINTR) {
+    }
+    reaper().reaped();
+    return nullptr;
   }
 
   void reaped() {

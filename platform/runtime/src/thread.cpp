@@ -18,6 +18,7 @@
 #include "rt/events.hpp"
 #include "rt/journal.hpp"
 #include "rt/window.hpp"
+#include "thread_create.hpp"
 #include "thread_stack.hpp"
 
 namespace rt {
@@ -254,25 +255,9 @@ void* threadMain(void* arg) {
   return nullptr;
 }
 
-class ThreadAttributes {
- public:
-  ThreadAttributes() { pthread_attr_init(&attr_); }
-  ~ThreadAttributes() { pthread_attr_destroy(&attr_); }
-  ThreadAttributes(const ThreadAttributes&) = delete;
-  ThreadAttributes& operator=(const ThreadAttributes&) = delete;
-  pthread_attr_t* get() { return &attr_; }
-
- private:
-  pthread_attr_t attr_{};
-};
-
 // Makes the detached thread; it owns the request from then on.
 bool createThread(std::size_t stackSize, std::unique_ptr<StartRequest>& request) {
-  ThreadAttributes attr;
-  if (pthread_attr_setstacksize(attr.get(), stackSize + SanitizerStackMargin) != 0) return false;
-  if (pthread_attr_setdetachstate(attr.get(), PTHREAD_CREATE_DETACHED) != 0) return false;
-  pthread_t id{};
-  if (pthread_create(&id, attr.get(), &threadMain, request.get()) != 0) return false;
+  if (!createDetachedThread(&threadMain, request.get(), stackSize + SanitizerStackMargin)) return false;
   (void)request.release();
   return true;
 }
