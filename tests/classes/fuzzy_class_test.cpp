@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -14,6 +15,11 @@ struct FuzzyCase {
   bool wordOnly;
   int score;
 };
+
+void PrintTo(const FuzzyCase& c, std::ostream* os) {
+  *os << '"' << c.query << "\" in \"" << c.text << '"' << (c.ignoreCase ? " ignoring case" : "")
+      << (c.wordOnly ? " word only" : "");
+}
 
 class FuzzyMatch : public ::testing::TestWithParam<FuzzyCase> {};
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <fstream>
 #include <sstream>
 
@@ -73,6 +74,8 @@ struct Malformed {
   int line;
   const char* what;
 };
+
+void PrintTo(const Malformed& c, std::ostream* os) { *os << c.name; }
 
 class INIClassMalformed : public INIClassTest, public ::testing::WithParamInterface<Malformed> {};
 
