@@ -32,6 +32,7 @@ struct Report {
   std::vector<std::string> steps;
   std::size_t stackSize = 0;
   std::size_t highWater = 0;
+  std::size_t depthBefore = 0, depthAfter = 0;
   LONG thread = 0;
   std::optional<rt::Notification> notification;
 
@@ -96,12 +97,12 @@ TEST_F(ThreadTest, HighWaterGrowsWithDeeperUse) {
     useStack();
     const std::size_t after = rt::stackHighWater();
     std::lock_guard lock(report.mutex);
-    report.stackSize = before;
-    report.highWater = after;
+    report.depthBefore = before;
+    report.depthAfter = after;
   }, 64 * 1024), 0);
   ASSERT_TRUE(rt::shutdown(10s));
   std::lock_guard lock(report.mutex);
-  EXPECT_GE(report.highWater, report.stackSize + 4096);
+  EXPECT_GE(report.depthAfter, report.depthBefore + 4096);
 }
 
 TEST_F(ThreadTest, StartIsJournalledWithItsNumberAndText) {
