@@ -169,6 +169,15 @@ TEST_F(WindowModel, UpdateStoresWhatTheViewReportedAsEdited) {
   EXPECT_EQ(name.str(), "Otro");
 }
 
+TEST_F(WindowModel, DisplayDiscardsEditsTheViewReportedBefore) {
+  rt::reportEdit(w->id(), Name, "tecleado");
+  name = "asignado";
+  w->display();
+  w->update();
+  EXPECT_EQ(name.str(), "asignado");
+  EXPECT_EQ(control(shown->last(), Name).value, "asignado");
+}
+
 TEST_F(WindowModel, AnAcceptedValueSupersedesAnEarlierEdit) {
   rt::reportEdit(w->id(), Name, "borrador");
   rt::Event e;

@@ -245,6 +245,8 @@ LONG Window::firstVisible(int field) const {
 int Window::focus() const { return impl_->focus; }
 
 void Window::display() {
+  // The view is redrawn from the variables, so edits it reported before are gone.
+  impl_->channel->takeEdits();
   impl_->readVariables();
   impl_->readRows();
   impl_->changed();
