@@ -24,8 +24,8 @@ rt::WindowSnapshot sample() {
   s.controls[0].disabled = true;
   auto& tree = s.controls[1];
   tree.at = {1, 20, 100, 40};
-  tree.rows = {row("Ra\xEDz", 1), row("Rama", -2), row("Hoja", 3), row("Abierta", 2), row("Hija", 3),
-               row("Otra", 1)};
+  tree.rows = {row("Ra\xEDz", 1), row("Rama", -2), row("Hoja", 3),
+               row("Abierta", 2), row("Hija", 3),  row("Otra", 1)};
   tree.selected = 2;
   tree.firstVisible = 1;
   s.controls[2].value = "Ana";
@@ -62,7 +62,8 @@ TEST(Describe, AHiddenWindow) {
   s.alertedKeys.clear();
   s.properties.clear();
   const std::string text = headless::describe(s);
-  EXPECT_EQ(text.substr(0, text.find('\n')), "window 7 W1 \"Men\xC3\xBA\" hidden at 0,0,200,150 focus 2");
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "window 7 W1 \"Men\xC3\xBA\" hidden at 0,0,200,150 focus 2");
   EXPECT_EQ(text.find("alerted"), std::string::npos);
   EXPECT_EQ(text.find("\nproperties"), std::string::npos);
 }

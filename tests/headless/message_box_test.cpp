@@ -14,14 +14,15 @@ using namespace testwin;
 class AskingWindow : public ::testing::Test {
  protected:
   void ask(int questions) {
-    loop = std::make_unique<OwnerLoop>(std::vector<rt::ListRow>{}, [this, questions](rt::Window&, const rt::Event& e) {
-      if (e.code != rt::event::Accepted || e.field != Ok) return;
-      for (int i = 1; i <= questions; ++i) {
-        answers.push_back(rt::MESSAGE("Pregunta " + std::to_string(i) + "|segunda linea", "Titulo",
-                                      rt::icon::Question, rt::button::Yes | rt::button::Cancel,
-                                      rt::button::Cancel, 2));
-      }
-    });
+    loop = std::make_unique<OwnerLoop>(
+        std::vector<rt::ListRow>{}, [this, questions](rt::Window&, const rt::Event& e) {
+          if (e.code != rt::event::Accepted || e.field != Ok) return;
+          for (int i = 1; i <= questions; ++i) {
+            answers.push_back(rt::MESSAGE(
+                "Pregunta " + std::to_string(i) + "|segunda linea", "Titulo", rt::icon::Question,
+                rt::button::Yes | rt::button::Cancel, rt::button::Cancel, 2));
+          }
+        });
     id = user.waitForWindow(Label);
   }
 

@@ -47,7 +47,8 @@ TEST_P(UserActions, ReachTheOwnerAsEventsCarryingTheirValues) {
 INSTANTIATE_TEST_SUITE_P(
     Actions, UserActions,
     ::testing::Values(
-        ActionCase{"Choose", [](auto& u, int id) { u.choose(id, Tree, 3); },
+        ActionCase{"Choose",
+                   [](auto& u, int id) { u.choose(id, Tree, 3); },
                    {rt::event::NewSelection, rt::event::Accepted},
                    [](const OwnerLoop& l, const rt::WindowSnapshot& s) {
                      EXPECT_EQ(l.seen[0].choice, 3);  // selected before the choice is handed on
@@ -55,19 +56,24 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(l.seen[1].event.field, Tree);
                      EXPECT_EQ(s.controls[Tree - 1].selected, 3);
                    }},
-        ActionCase{"SelectRow", [](auto& u, int id) { u.selectRow(id, Tree, 2); },
-                   {rt::event::NewSelection},
-                   [](const OwnerLoop& l, const rt::WindowSnapshot&) { EXPECT_EQ(l.seen[0].choice, 2); }},
-        ActionCase{"TypeAndAccept", [](auto& u, int id) { u.typeAndAccept(id, Name, "Marta"); },
+        ActionCase{
+            "SelectRow",
+            [](auto& u, int id) { u.selectRow(id, Tree, 2); },
+            {rt::event::NewSelection},
+            [](const OwnerLoop& l, const rt::WindowSnapshot&) { EXPECT_EQ(l.seen[0].choice, 2); }},
+        ActionCase{"TypeAndAccept",
+                   [](auto& u, int id) { u.typeAndAccept(id, Name, "Marta"); },
                    {rt::event::Accepted},
                    [](const OwnerLoop& l, const rt::WindowSnapshot& s) {
                      EXPECT_EQ(l.seen[0].name, "Marta");
                      EXPECT_EQ(l.seen[0].event.value, "Marta");
                      EXPECT_EQ(s.controls[Name - 1].value, "Marta");
                    }},
-        ActionCase{"TickOn", [](auto& u, int id) { u.tick(id, Flag, true); },
-                   {rt::event::Accepted},
-                   [](const OwnerLoop& l, const rt::WindowSnapshot&) { EXPECT_EQ(l.seen[0].flag, 1); }},
+        ActionCase{
+            "TickOn",
+            [](auto& u, int id) { u.tick(id, Flag, true); },
+            {rt::event::Accepted},
+            [](const OwnerLoop& l, const rt::WindowSnapshot&) { EXPECT_EQ(l.seen[0].flag, 1); }},
         ActionCase{"TickOff",
                    [](auto& u, int id) {
                      u.tick(id, Flag, true);
@@ -78,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(l.seen[1].event.value, "0");
                      EXPECT_EQ(l.seen[1].flag, 0);
                    }},
-        ActionCase{"Press", [](auto& u, int id) { u.press(id, Ok); }, {rt::event::Accepted},
+        ActionCase{"Press",
+                   [](auto& u, int id) { u.press(id, Ok); },
+                   {rt::event::Accepted},
                    [](const OwnerLoop& l, const rt::WindowSnapshot&) {
                      EXPECT_EQ(l.seen[0].event.field, Ok);
                      EXPECT_FALSE(l.seen[0].event.value.has_value());
@@ -94,18 +102,24 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(l.seen[1].event.keycode, rt::key::F11);
                      EXPECT_EQ(l.seen[1].event.field, Ok);
                    }},
-        ActionCase{"CloseBranch", [](auto& u, int id) { u.setExpanded(id, Tree, 1, false); },
-                   {rt::event::Contracted},
-                   [](const OwnerLoop& l, const rt::WindowSnapshot& s) {
-                     EXPECT_EQ(l.rows.levelsSet, (std::vector<std::pair<std::size_t, LONG>>{{1, -1}}));
-                     EXPECT_EQ(s.controls[Tree - 1].rows[0].level, -1);
-                   }},
-        ActionCase{"OpenBranch", [](auto& u, int id) { u.setExpanded(id, Tree, 1, true); },
-                   {rt::event::Expanded},
-                   [](const OwnerLoop& l, const rt::WindowSnapshot&) {
-                     EXPECT_EQ(l.rows.levelsSet, (std::vector<std::pair<std::size_t, LONG>>{{1, 1}}));
-                   }},
-        ActionCase{"Resize", [](auto& u, int id) { u.resize(id, 320, 240); }, {rt::event::Sized},
+        ActionCase{
+            "CloseBranch",
+            [](auto& u, int id) { u.setExpanded(id, Tree, 1, false); },
+            {rt::event::Contracted},
+            [](const OwnerLoop& l, const rt::WindowSnapshot& s) {
+              EXPECT_EQ(l.rows.levelsSet, (std::vector<std::pair<std::size_t, LONG>>{{1, -1}}));
+              EXPECT_EQ(s.controls[Tree - 1].rows[0].level, -1);
+            }},
+        ActionCase{
+            "OpenBranch",
+            [](auto& u, int id) { u.setExpanded(id, Tree, 1, true); },
+            {rt::event::Expanded},
+            [](const OwnerLoop& l, const rt::WindowSnapshot&) {
+              EXPECT_EQ(l.rows.levelsSet, (std::vector<std::pair<std::size_t, LONG>>{{1, 1}}));
+            }},
+        ActionCase{"Resize",
+                   [](auto& u, int id) { u.resize(id, 320, 240); },
+                   {rt::event::Sized},
                    [](const OwnerLoop&, const rt::WindowSnapshot& s) {
                      EXPECT_EQ(s.at, (rt::Rect{0, 0, 320, 240}));
                    }},
@@ -115,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                      u.waitForClose(id);
                      EXPECT_FALSE(u.isOpen(id));
                    },
-                   {rt::event::CloseWindow}, [](const OwnerLoop&, const rt::WindowSnapshot&) {}}),
+                   {rt::event::CloseWindow},
+                   [](const OwnerLoop&, const rt::WindowSnapshot&) {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptedUserWindows, EachWaitHandsOutAWindowNotSeenBefore) {
@@ -155,7 +170,8 @@ TEST(ScriptedUserWindows, ATimeoutSaysWhatWasAwaitedAndWhatIsOpen) {
     const std::string what = e.what();
     EXPECT_NE(what.find("OTRA"), std::string::npos) << what;
     EXPECT_NE(what.find("\"Nada\""), std::string::npos) << what;
-    EXPECT_NE(what.find("window " + std::to_string(loop.id()) + " W1 \"Prueba\""), std::string::npos)
+    EXPECT_NE(what.find("window " + std::to_string(loop.id()) + " W1 \"Prueba\""),
+              std::string::npos)
         << what;
   }
 }

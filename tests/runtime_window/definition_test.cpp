@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "rt/definition.hpp"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -9,7 +9,8 @@ namespace {
 
 TEST(MessageWithoutBackend, WithoutABackendEveryBoxIsClosedUnanswered) {
   rt::setBackend(nullptr);
-  EXPECT_EQ(rt::MESSAGE("Seguro", "Pregunta", rt::icon::Question, rt::button::Yes | rt::button::No), 0);
+  EXPECT_EQ(rt::MESSAGE("Seguro", "Pregunta", rt::icon::Question, rt::button::Yes | rt::button::No),
+            0);
 }
 
 class Message : public testwin::WithRecordingBackend {};

@@ -60,9 +60,10 @@ void OwnerLoop::join() {
 }
 
 void OwnerLoop::run() {
-  auto w = rt::Window::create(Definition, Label,
-                              {rt::listBinding(Tree, rows), rt::varBinding(Name, rt::bindText(name)),
-                               rt::varBinding(Flag, rt::bindByte(flag))});
+  auto w =
+      rt::Window::create(Definition, Label,
+                         {rt::listBinding(Tree, rows), rt::varBinding(Name, rt::bindText(name)),
+                          rt::varBinding(Flag, rt::bindByte(flag))});
   w->open();
   {
     std::lock_guard lock(mutex_);

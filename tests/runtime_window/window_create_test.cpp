@@ -40,18 +40,32 @@ using rt::varBinding;
 INSTANTIATE_TEST_SUITE_P(
     Faults, WindowCreateErrors,
     ::testing::Values(
-        CreateErrorCase{"UnknownDefinition", "TEST$none", "W1", [](auto&, auto&) { return std::vector<rt::Binding>{}; }, "TEST$none"},
-        CreateErrorCase{"UnknownLabel", "TEST$win", "W9", [](auto&, auto&) { return std::vector<rt::Binding>{}; }, "W9"},
-        CreateErrorCase{"FieldZero", "TEST$win", "W1", [](auto& l, auto&) { return std::vector{listBinding(0, l)}; }, "field 0"},
-        CreateErrorCase{"FieldPastTheLast", "TEST$win", "W1", [](auto& l, auto&) { return std::vector{listBinding(5, l)}; }, "field 5"},
-        CreateErrorCase{"ListOnAnEntry", "TEST$win", "W1", [](auto& l, auto&) { return std::vector{listBinding(3, l)}; }, "?Name"},
-        CreateErrorCase{"ListOnAButton", "TEST$win", "W1", [](auto& l, auto&) { return std::vector{listBinding(1, l)}; }, "?Ok"},
-        CreateErrorCase{"VariableOnAList", "TEST$win", "W1", [](auto&, auto& t) { return std::vector{varBinding(2, rt::bindText(t))}; }, "?Tree"},
-        CreateErrorCase{"VariableOnAButton", "TEST$win", "W1", [](auto&, auto& t) { return std::vector{varBinding(1, rt::bindText(t))}; }, "?Ok"},
-        CreateErrorCase{"EmptyVariable", "TEST$win", "W1", [](auto&, auto&) { return std::vector{varBinding(3, {})}; }, "?Name"},
-        CreateErrorCase{"BoundTwice", "TEST$win", "W1",
-                        [](auto&, auto& t) { return std::vector{varBinding(3, rt::bindText(t)), varBinding(3, rt::bindText(t))}; },
-                        "twice"}),
+        CreateErrorCase{"UnknownDefinition", "TEST$none", "W1",
+                        [](auto&, auto&) { return std::vector<rt::Binding>{}; }, "TEST$none"},
+        CreateErrorCase{"UnknownLabel", "TEST$win", "W9",
+                        [](auto&, auto&) { return std::vector<rt::Binding>{}; }, "W9"},
+        CreateErrorCase{"FieldZero", "TEST$win", "W1",
+                        [](auto& l, auto&) { return std::vector{listBinding(0, l)}; }, "field 0"},
+        CreateErrorCase{"FieldPastTheLast", "TEST$win", "W1",
+                        [](auto& l, auto&) { return std::vector{listBinding(5, l)}; }, "field 5"},
+        CreateErrorCase{"ListOnAnEntry", "TEST$win", "W1",
+                        [](auto& l, auto&) { return std::vector{listBinding(3, l)}; }, "?Name"},
+        CreateErrorCase{"ListOnAButton", "TEST$win", "W1",
+                        [](auto& l, auto&) { return std::vector{listBinding(1, l)}; }, "?Ok"},
+        CreateErrorCase{"VariableOnAList", "TEST$win", "W1",
+                        [](auto&, auto& t) { return std::vector{varBinding(2, rt::bindText(t))}; },
+                        "?Tree"},
+        CreateErrorCase{"VariableOnAButton", "TEST$win", "W1",
+                        [](auto&, auto& t) { return std::vector{varBinding(1, rt::bindText(t))}; },
+                        "?Ok"},
+        CreateErrorCase{"EmptyVariable", "TEST$win", "W1",
+                        [](auto&, auto&) { return std::vector{varBinding(3, {})}; }, "?Name"},
+        CreateErrorCase{
+            "BoundTwice", "TEST$win", "W1",
+            [](auto&, auto& t) {
+              return std::vector{varBinding(3, rt::bindText(t)), varBinding(3, rt::bindText(t))};
+            },
+            "twice"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class WindowCreate : public testwin::WithRecordingBackend {
@@ -63,9 +77,10 @@ TEST_F(WindowCreate, StartsFromTheDefinitionAndTheBoundVariables) {
   testwin::TestRows rows({testwin::row("uno"), testwin::row("dos")});
   rt::String<20> name("Ana");
   BYTE flag = 1;
-  auto w = rt::Window::create(Definition, Label,
-                              {listBinding(testwin::Tree, rows), varBinding(testwin::Name, rt::bindText(name)),
-                               varBinding(testwin::Flag, rt::bindByte(flag))});
+  auto w = rt::Window::create(
+      Definition, Label,
+      {listBinding(testwin::Tree, rows), varBinding(testwin::Name, rt::bindText(name)),
+       varBinding(testwin::Flag, rt::bindByte(flag))});
   EXPECT_EQ(w->fieldCount(), 4);
   EXPECT_EQ(w->field("?name"), testwin::Name);
   EXPECT_EQ(w->field("?Missing"), 0);

@@ -12,7 +12,8 @@ class OpenWindowTest : public WithRecordingBackend {
  protected:
   // Twenty rows: a head and its children, so that the list scrolls.
   OpenWindowTest() {
-    for (int i = 1; i <= 20; ++i) rows.rows.push_back(row("fila " + std::to_string(i), i == 1 ? 1 : 2));
+    for (int i = 1; i <= 20; ++i)
+      rows.rows.push_back(row("fila " + std::to_string(i), i == 1 ? 1 : 2));
     registerTestWindow();
     w = rt::Window::create(Definition, Label,
                            {rt::listBinding(Tree, rows), rt::varBinding(Name, rt::bindText(name)),

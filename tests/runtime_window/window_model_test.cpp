@@ -45,15 +45,25 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"Disable", [](rt::Window& w) { w.disable(Ok); },
                    [](const auto& s) { return field(s, Ok).disabled; }},
         ChangeCase{"WindowProperty", [](rt::Window& w) { w.setProperty(0, 0x7C86, 10); },
-                   [](const auto& s) { return s.properties == std::vector<std::pair<int, LONG>>{{0x7C86, 10}}; }},
+                   [](const auto& s) {
+                     return s.properties == std::vector<std::pair<int, LONG>>{{0x7C86, 10}};
+                   }},
         ChangeCase{"ControlProperty", [](rt::Window& w) { w.setProperty(Tree, 7, -1); },
-                   [](const auto& s) { return field(s, Tree).properties == std::vector<std::pair<int, LONG>>{{7, -1}}; }},
+                   [](const auto& s) {
+                     return field(s, Tree).properties == std::vector<std::pair<int, LONG>>{{7, -1}};
+                   }},
         ChangeCase{"Select", [](rt::Window& w) { w.select(Tree, 3); },
                    [](const auto& s) { return field(s, Tree).selected == 3 && s.focus == Tree; }},
-        ChangeCase{"Position", [](rt::Window& w) { w.setPosition(Tree, {-1, -1, 50, 60}); },
-                   [](const auto& s) { return field(s, Tree).at == rt::Rect{1, 20, 50, 60}; }},
-        ChangeCase{"Alert", [](rt::Window& w) { w.alert(rt::key::AltF12); },
-                   [](const auto& s) { return s.alertedKeys == std::vector<int>{rt::key::AltF12}; }}),
+        ChangeCase{"Position",
+                   [](rt::Window& w) {
+                     w.setPosition(Tree, {-1, -1, 50, 60});
+                   },
+                   [](const auto& s) {
+                     return field(s, Tree).at == rt::Rect{1, 20, 50, 60};
+                   }},
+        ChangeCase{
+            "Alert", [](rt::Window& w) { w.alert(rt::key::AltF12); },
+            [](const auto& s) { return s.alertedKeys == std::vector<int>{rt::key::AltF12}; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowModel, HiddenAndDisabledFlagsGoBothWays) {
@@ -112,15 +122,14 @@ struct SelectStep {
 
 TEST_F(WindowModel, SelectScrollsTheListSoThatTheRowIsVisible) {
   const SelectStep steps[] = {
-      {3, 3, 1},    // visible already
-      {5, 5, 1},    // the last visible row
-      {6, 6, 2},    // one past: scrolls by one
-      {15, 15, 11}, // far past: becomes the last visible row
-      {12, 12, 11}, // visible
-      {4, 4, 4},    // above: becomes the first
-      {21, 4, 4},   // no such row: nothing changes
-      {-1, 4, 4},
-      {0, 0, 4},    // no selection
+      {3, 3, 1},                // visible already
+      {5, 5, 1},                // the last visible row
+      {6, 6, 2},                // one past: scrolls by one
+      {15, 15, 11},             // far past: becomes the last visible row
+      {12, 12, 11},             // visible
+      {4, 4, 4},                // above: becomes the first
+      {21, 4, 4},               // no such row: nothing changes
+      {-1, 4, 4},   {0, 0, 4},  // no selection
   };
   for (const SelectStep& s : steps) {
     w->select(Tree, s.pos);

@@ -42,7 +42,8 @@ std::string rect(const rt::Rect& r) {
 
 std::string properties(const std::vector<std::pair<int, LONG>>& props) {
   std::string out = "properties";
-  for (const auto& [property, value] : props) out += " " + hex(property) + "=" + std::to_string(value);
+  for (const auto& [property, value] : props)
+    out += " " + hex(property) + "=" + std::to_string(value);
   return out;
 }
 
@@ -90,8 +91,8 @@ const char* iconName(int icon) {
 }
 
 constexpr std::pair<int, const char*> ButtonNames[] = {
-    {rt::button::Ok, "ok"},         {rt::button::Yes, "yes"},       {rt::button::No, "no"},
-    {rt::button::Abort, "abort"},   {rt::button::Retry, "retry"},   {rt::button::Ignore, "ignore"},
+    {rt::button::Ok, "ok"},         {rt::button::Yes, "yes"},     {rt::button::No, "no"},
+    {rt::button::Abort, "abort"},   {rt::button::Retry, "retry"}, {rt::button::Ignore, "ignore"},
     {rt::button::Cancel, "cancel"}, {rt::button::Help, "help"}};
 
 std::string buttonNames(int buttons) {
@@ -132,7 +133,8 @@ std::string describe(const rt::WindowSnapshot& s) {
     if (c.disabled) out += " disabled";
     out += " at " + rect(c.at);
     const bool list = cd ? kind == rt::ControlKind::List : !c.rows.empty();
-    if (list) out += " selected " + std::to_string(c.selected) + " first " + std::to_string(c.firstVisible);
+    if (list)
+      out += " selected " + std::to_string(c.selected) + " first " + std::to_string(c.firstVisible);
     if (!c.properties.empty()) out += " " + properties(c.properties);
     out += "\n";
     // Without its definition a list is taken for a tree: its marks then show all it has.

@@ -30,7 +30,7 @@ struct HeadlessBackend::Impl {
   std::map<int, Shown> windows;     // every window opened on this backend
   // Windows already handed out by waitForWindow, by upper-cased label.
   std::map<std::string, std::set<int>> taken;
-  std::deque<int> answers;     // queued by the user, oldest first
+  std::deque<int> answers;      // queued by the user, oldest first
   std::deque<Showing> showing;  // boxes waiting for an answer, oldest first
   std::uint64_t nextTicket = 0;
   std::vector<MessageSeen> answered;

@@ -82,8 +82,8 @@ void ScriptedUser::waitIdle(int windowId, std::chrono::milliseconds timeout) {
   auto& d = backend_->impl();
   std::lock_guard lock(d.mutex);
   throw WaitTimeout("window " + std::to_string(windowId) +
-                    " did not become idle (its thread kept busy or blocked) within " +
-                    ms(timeout) + shownWindows(d));
+                    " did not become idle (its thread kept busy or blocked) within " + ms(timeout) +
+                    shownWindows(d));
 }
 
 bool ScriptedUser::isOpen(int windowId) const {
@@ -154,8 +154,7 @@ void ScriptedUser::pressKey(int windowId, int keycode) {
 }
 
 void ScriptedUser::setExpanded(int windowId, int field, LONG pos, bool expanded) {
-  post(windowId,
-       eventOf(expanded ? rt::event::Expanded : rt::event::Contracted, field, pos));
+  post(windowId, eventOf(expanded ? rt::event::Expanded : rt::event::Contracted, field, pos));
 }
 
 void ScriptedUser::resize(int windowId, int width, int height) {

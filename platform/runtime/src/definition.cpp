@@ -107,7 +107,8 @@ ListFormat parseListFormat(std::string_view format) {
   ListFormat f;
   std::string_view s = format;
   f.width = takeNumber(s);
-  if (!s.empty() && (s.front() == 'L' || s.front() == 'R' || s.front() == 'C' || s.front() == 'D')) {
+  if (!s.empty() &&
+      (s.front() == 'L' || s.front() == 'R' || s.front() == 'C' || s.front() == 'D')) {
     f.align = s.front();
     s.remove_prefix(1);
     if (!s.empty() && s.front() == '(') {
@@ -124,7 +125,10 @@ ListFormat parseListFormat(std::string_view format) {
     switch (c) {
       case '*': f.colours = true; break;
       case 'I': f.icon = true; break;
-      case 'T': f.tree = true; skipGroup(s); break;
+      case 'T':
+        f.tree = true;
+        skipGroup(s);
+        break;
       case '|': f.rightBorder = true; break;
       case 'M': f.resizable = true; break;
       case 'Q':
@@ -136,7 +140,7 @@ ListFormat parseListFormat(std::string_view format) {
       case '@': f.picture = takeDelimited(s, '@'); break;
       case '~': takeDelimited(s, '~'); break;  // column heading
       case '#': takeDelimited(s, '#'); break;  // field number
-      default: break;  // modifiers the runtime does not use
+      default: break;                          // modifiers the runtime does not use
     }
   }
   return f;

@@ -34,7 +34,8 @@ void checkBindings(const WindowDef& def, const std::vector<Binding>& bindings) {
   std::set<int> bound;
   const int count = static_cast<int>(def.controls.size());
   for (const Binding& b : bindings) {
-    const std::string where = "window " + def.label + ": binding of field " + std::to_string(b.field);
+    const std::string where =
+        "window " + def.label + ": binding of field " + std::to_string(b.field);
     if (b.field < 1 || b.field > count) {
       throw WindowCreateError(where + " is outside the window's " + std::to_string(count) +
                               " controls");
@@ -42,13 +43,19 @@ void checkBindings(const WindowDef& def, const std::vector<Binding>& bindings) {
     const ControlDef& c = def.controls[static_cast<std::size_t>(b.field - 1)];
     const std::string control = " (" + c.use + ", " + kindName(c.kind) + ")";
     const bool hasVar = b.var.get || b.var.set;
-    if (b.list && hasVar) throw WindowCreateError(where + control + " gives both a list and a variable");
+    if (b.list && hasVar)
+      throw WindowCreateError(where + control + " gives both a list and a variable");
     if (b.list) {
-      if (c.kind != ControlKind::List) throw WindowCreateError(where + control + " gives a list source to a control that is not a list");
+      if (c.kind != ControlKind::List)
+        throw WindowCreateError(where + control +
+                                " gives a list source to a control that is not a list");
     } else if (!b.var.get || !b.var.set) {
-      throw WindowCreateError(where + control + " gives neither a list source nor a readable and writable variable");
+      throw WindowCreateError(where + control +
+                              " gives neither a list source nor a readable and writable variable");
     } else if (c.kind != ControlKind::Entry && c.kind != ControlKind::Check) {
-      throw WindowCreateError(where + control + " gives a variable to a control that is neither an entry nor a check box");
+      throw WindowCreateError(
+          where + control +
+          " gives a variable to a control that is neither an entry nor a check box");
     }
     if (!bound.insert(b.field).second) throw WindowCreateError(where + control + " is bound twice");
   }

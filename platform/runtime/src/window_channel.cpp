@@ -69,8 +69,8 @@ void WindowChannel::setOpen(bool open) {
 
 bool WindowChannel::waitIdle(std::chrono::milliseconds timeout) const {
   std::unique_lock lock(mutex_);
-  return idleChanged_.wait_for(lock, timeout,
-                               [this] { return state_ != State::Open || (idle_ && queue_.empty()); });
+  return idleChanged_.wait_for(
+      lock, timeout, [this] { return state_ != State::Open || (idle_ && queue_.empty()); });
 }
 
 void WindowChannel::reportEdit(int field, std::string value) {

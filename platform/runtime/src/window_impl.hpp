@@ -22,7 +22,7 @@ struct ControlModel {
   bool disabled = false;
   std::map<int, LONG> properties;
   ListSource* list = nullptr;
-  VarRef var;  // empty unless bound
+  VarRef var;                 // empty unless bound
   std::vector<ListRow> rows;  // as last displayed
   LONG selected = 0;
   LONG firstVisible = 1;

@@ -49,8 +49,7 @@ bool Window::Impl::apply(Event& e) {
         e = std::move(key);
       }
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
