@@ -52,6 +52,8 @@ BYTE MenuWindowManager::TakeAccepted() {
       break;
     case field::List2: {
       ExpandAll(loc_.tree);
+      // The lists show MenuTree as last displayed: the opened branches must show.
+      w.display();
       const LONG picked = w.choice(field::List2);
       loc_.tree.get(static_cast<std::size_t>(picked));
       w.select(field::List1, picked);

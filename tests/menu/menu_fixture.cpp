@@ -1,0 +1,138 @@
+#include "menu_fixture.hpp"
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "denta/session.hpp"
+#include "kove/menu_window.hpp"
+#include "kove/tree_app.hpp"
+#include "modules/hup.hpp"
+#include "rt/thread.hpp"
+#include "rt/window.hpp"
+#include "wek40/wek40.hpp"
+
+namespace menutest {
+
+using namespace std::chrono_literals;
+
+MenuRun::MenuRun(wl::ErrorClass& errors, wl::TranslatorClass& translator, BYTE request)
+    : thread_([this, &errors, &translator, request] {
+        denta::GlobalRequest() = request;
+        kove::TreeApp({errors, translator});
+        response_ = denta::GlobalResponse();
+      }) {}
+
+MenuRun::~MenuRun() {
+  if (thread_.joinable()) thread_.join();
+}
+
+int MenuRun::response() {
+  if (thread_.joinable()) thread_.join();
+  return response_;
+}
+
+void MenuTest::SetUp() {
+  rt::journal().clear();
+  WEK::USUARIO = "ana";
+  WEK::APLICACION = "HV";
+  WEK::GRUPO = "ADM";
+  WEK::PROCESO = "";
+  WEK::PASO = "2";
+  WEK::OCULTAARBOL = "";
+  WEK::CNFOPCION = "4.0.7";
+  WEK::SGAMODULO = "";
+  GLO::USUARIO = "ana";
+  denta::setPassword("s3cr3t");
+  GLO::GRUPO = "ADM";
+  GLO::COMPANIA = "ACME";
+  GLO::BOTON = "";
+  GLO::MODULO = "";
+  GLO::GLO::QVARIA.setLongAt(GLO::GLO::QVARIA_EVENT_LONG, 0);
+  const std::string unique = "kove-menu-" + std::to_string(getpid()) + "-" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  rightsFile = std::filesystem::temp_directory_path() / (unique + ".ini");
+  helpFolder = std::filesystem::temp_directory_path() / unique;
+  std::filesystem::create_directories(helpFolder);
+  Hup::setHelpFolder(helpFolder);
+  useRights(everyRight);
+}
+
+void MenuTest::closeEverything() {
+  // A procedure started a moment ago may open its window after a round of closing
+  // has passed: ask again until every thread has ended, 10 s at most.
+  int round = 0;
+  while (!rt::shutdown(100ms) && ++round < 100) {
+  }
+  EXPECT_EQ(rt::liveThreads(), 0);
+}
+
+void MenuTest::TearDown() {
+  // No thread of this test outlives it.
+  closeEverything();
+  runs.clear();
+  while (rt::takeNotification(0ms)) {
+  }
+  wek40::unloadRights();
+  std::filesystem::remove(rightsFile);
+  std::filesystem::remove_all(helpFolder);
+}
+
+void MenuTest::useRights(std::string_view content) {
+  std::ofstream(rightsFile) << content;
+  wek40::loadRightsFile(rightsFile.string());
+}
+
+MenuRun& MenuTest::startMenu(BYTE request) {
+  return *runs.emplace_back(std::make_unique<MenuRun>(errors, translator, request));
+}
+
+int MenuTest::openMenu(BYTE request) {
+  startMenu(request);
+  const int id = user.waitForWindow("P1$WINDOW");
+  user.waitIdle(id);
+  return id;
+}
+
+int MenuTest::closeMenu(int id) {
+  user.close(id);
+  user.waitForClose(id);
+  return runs.back()->response();
+}
+
+std::vector<std::string> MenuTest::treeTexts(int id) const {
+  std::vector<std::string> texts;
+  for (const rt::ListRow& r : control(id, kove::field::List1).rows) texts.push_back(r.text);
+  return texts;
+}
+
+std::vector<LONG> MenuTest::treeLevels(int id) const {
+  std::vector<LONG> levels;
+  for (const rt::ListRow& r : control(id, kove::field::List1).rows) levels.push_back(r.level);
+  return levels;
+}
+
+LONG MenuTest::rowOf(int id, std::string_view text, int nth) const {
+  const auto texts = treeTexts(id);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (texts[i] == text && --nth == 0) return static_cast<LONG>(i + 1);
+  }
+  ADD_FAILURE() << "no row \"" << text << "\"";
+  return 0;
+}
+
+std::vector<std::vector<std::string>> MenuTest::calls(std::string_view call) {
+  std::vector<std::vector<std::string>> all;
+  for (const auto& e : rt::journal().entries(call)) all.push_back(e.args);
+  return all;
+}
+
+}  // namespace menutest
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // This thread is thread 1, the host's first thread, to which the menu notifies.
+  rt::THREAD();
+  kove::registerMenuWindow();
+  return RUN_ALL_TESTS();
+}
