@@ -1,4 +1,6 @@
+// The find field's search over the node texts, and its not-found question.
 #include <string>
+#include <string_view>
 
 #include "kove/fields.hpp"
 #include "kove/tree_navigation.hpp"
@@ -10,13 +12,15 @@ namespace kove {
 namespace {
 
 // Both texts are compared without trailing blanks and in upper case; leading
-// blanks count. Without "Exactamente" the find text may occur anywhere in the
-// node's text; a blank find text then matches every node (the empty text occurs
-// in every text), so accepting an empty find field steps to the next row instead
-// of asking the not-found question over and over.
-bool matches(std::string_view nodeText, std::string_view findText, BYTE exact) {
-  const std::string node = rt::upper(rt::clip(nodeText));
-  const std::string find = rt::upper(rt::clip(findText));
+// blanks count.
+std::string prepared(std::string_view text) { return rt::upper(rt::clip(text)); }
+
+// Without "Exactamente" the find text may occur anywhere in the node's text; a
+// blank find text then matches every node (the empty text occurs in every text),
+// so accepting an empty find field steps to the next row instead of asking the
+// not-found question over and over.
+bool matches(std::string_view nodeText, const std::string& find, BYTE exact) {
+  const std::string node = prepared(nodeText);
   return exact != 0 ? node == find : node.find(find) != std::string::npos;
 }
 
@@ -44,9 +48,10 @@ bool SearchMenuTree(MenuTree& tree, rt::Window& window, const rt::String<255>& f
                     bool fromTop) {
   const std::size_t first = fromTop ? 1 : static_cast<std::size_t>(window.choice(field::List1)) + 1;
   const std::size_t last = tree.records();
+  const std::string wanted = prepared(find.view());
   for (std::size_t i = first; i <= last; ++i) {
     tree.get(i);
-    if (matches(tree.rec.TEXTO.view(), find.view(), exact)) {
+    if (matches(tree.rec.TEXTO.view(), wanted, exact)) {
       showAtTop(window, static_cast<LONG>(i));
       return false;
     }
