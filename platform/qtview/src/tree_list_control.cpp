@@ -48,13 +48,15 @@ TreeListControl::TreeListControl(ControlContext context, QWidget* parent)
   setWidget(view_);
   view_->installEventFilter(this);
 
-  connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& current) {
-            if (applying_ || !current.isValid()) return;
+  // The selection, not the cursor: a view that gets the focus puts its cursor on
+  // the first row without selecting it, and that is no choice of the user's.
+  connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& selected) {
+            if (applying_ || selected.indexes().isEmpty()) return;
             rt::Event e;
             e.code = rt::event::NewSelection;
             e.field = field();
-            e.position = model_->positionOf(current);
+            e.position = model_->positionOf(selected.indexes().first());
             post(std::move(e));
           });
   connect(view_, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {

@@ -1,0 +1,300 @@
+// The real menu drawn by the Qt view: real clicks and keys on real widgets.
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+#include <cmath>
+
+#include "denta/session.hpp"
+#include "fixture.hpp"
+#include "rt/journal.hpp"
+#include "rt/window.hpp"
+
+namespace {
+
+constexpr int bound = 10000;
+
+QModelIndex rowNamed(QTreeView* tree, const QString& text) {
+  const QModelIndexList hits = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                                    Qt::MatchExactly | Qt::MatchRecursive);
+  return hits.isEmpty() ? QModelIndex() : hits.first();
+}
+
+bool shownInTree(QTreeView* tree, const QModelIndex& index) {
+  for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) {
+    if (!tree->isExpanded(up)) return false;
+  }
+  return index.isValid();
+}
+
+QMessageBox* openBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
+
+// Dialog units of the window font, by their definition.
+struct Units {
+  double charWidth, height;
+  explicit Units(const QFont& font) {
+    const QFontMetricsF m(font);
+    charWidth = m.averageCharWidth();
+    height = m.height();
+  }
+  int x(int u) const { return static_cast<int>(std::lround(u * charWidth / 4.0)); }
+  int y(int u) const { return static_cast<int>(std::lround(u * height / 8.0)); }
+  int ux(int px) const { return static_cast<int>(std::lround(px * 4.0 / charWidth)); }
+  int uy(int px) const { return static_cast<int>(std::lround(px * 8.0 / height)); }
+};
+
+}  // namespace
+
+class MenuViewTest : public QObject {
+  Q_OBJECT
+
+ private:
+  int menu_ = 0;
+  QTreeView* tree_ = nullptr;
+  std::unique_ptr<QAbstractItemModelTester> tester_;
+
+  template <class W>
+  W* control(const char* use) const {
+    return fixture::viewOf(menu_)->findChild<W*>(QString::fromLatin1(use));
+  }
+
+  void expandAll() {
+    QTest::mouseClick(control<QPushButton>("?Button7"), Qt::LeftButton);
+    SETTLE(menu_);
+    QTRY_VERIFY_WITH_TIMEOUT(shownInTree(tree_, rowNamed(tree_, QStringLiteral("Generar Ayuda sobre..."))), bound);
+  }
+
+ private slots:
+  void init() {
+    rt::journal().clear();
+    menu_ = fixture::openMenu();
+    QVERIFY(menu_ != 0);
+    tree_ = fixture::treeOf(menu_);
+    QVERIFY(tree_);
+    // Kept attached while the rows change under the test.
+    tester_ = std::make_unique<QAbstractItemModelTester>(tree_->model(),
+                                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(QTest::qWaitForWindowExposed(fixture::viewOf(menu_)));
+  }
+
+  void cleanup() {
+    tester_.reset();
+    WEK::GRUPO = "ADM";
+    QVERIFY(fixture::closeAll());
+  }
+
+  void firstOpenShowsTheCollapsedTree() {
+    QCOMPARE(fixture::viewOf(menu_)->windowTitle(), QStringLiteral("Sistema de Hojas de Vida"));
+    QCOMPARE(tree_->model()->rowCount(), 2);  // Administracion, Hojas de Vida
+    const QModelIndex top = rowNamed(tree_, QStringLiteral("Hojas de Vida"));
+    QVERIFY(top.isValid());
+    QVERIFY(!tree_->isExpanded(top));
+    QCOMPARE(tree_->model()->rowCount(top), 5);  // Transacciones ... Ayuda
+    auto* list2 = control<QComboBox>("?List2");
+    QVERIFY(list2);
+    QCOMPARE(list2->count(), 30);  // every node, also those inside closed branches
+    QCOMPARE(list2->maxVisibleItems(), 35);
+    QCOMPARE(tree_->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(control<QPushButton>("?Button7")->text(), QStringLiteral("&Expandir Todo"));
+    QVERIFY(!control<QPushButton>("?Button4")->icon().isNull());
+    QCOMPARE(control<QCheckBox>("?loc:exact")->toolTip(), QStringLiteral("Buscar Exactamente"));
+    QCOMPARE(control<QLineEdit>("?loc:find")->accessibleName(), QStringLiteral("Buscar"));
+    QCOMPARE(control<QLineEdit>("?loc:find")->maxLength(), 255);
+  }
+
+  void doubleClickOnARowStartsItsOption() {
+    expandAll();
+    const QModelIndex row = rowNamed(tree_, QStringLiteral("Oficios, Puestos o Cargos"));
+    QVERIFY(row.isValid());
+    tree_->scrollTo(row);
+    const QPoint at = tree_->visualRect(row).center();
+    QTest::mouseClick(tree_->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree_->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(rt::journal().waitFor(
+        [](const auto&) { return fixture::journalCount("START", "Rave:BrwOFI") == 1; }, std::chrono::seconds(10)));
+    const auto started = rt::journal().entries("START");
+    QCOMPARE(started.back().args.at(1), std::string("25000"));
+    // The option's own window opens on its thread; closing it ends that thread.
+    QTRY_VERIFY_WITH_TIMEOUT(!rt::openWindows("Rave:BrwOFI").empty(), bound);
+  }
+
+  void enterOnARowStartsItsOption() {
+    expandAll();
+    const QModelIndex row = rowNamed(tree_, QStringLiteral("Estudios"));
+    tree_->setFocus();
+    tree_->setCurrentIndex(row);
+    SETTLE(menu_);
+    QTest::keyClick(tree_, Qt::Key_Return);
+    QVERIFY(rt::journal().waitFor([](const auto&) { return fixture::journalCount("START", "Pek4:BrwTET") == 1; },
+                                  std::chrono::seconds(10)));
+  }
+
+  void selectingARowFillsTheFindField() {
+    expandAll();
+    tree_->setFocus();
+    tree_->setCurrentIndex(rowNamed(tree_, QStringLiteral("Parentescos")));
+    QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>("?loc:find")->text(), QStringLiteral("Parentescos"), bound);
+    QTest::keyClick(tree_, Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>("?loc:find")->text(), QStringLiteral("Motivos de Retiro"), bound);
+  }
+
+  void altF12AsksTheSecurityQuestion_data() {
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<int>("rightQuestions");
+    QTest::newRow("Cancel asks nothing more") << QMessageBox::Cancel << 0;
+    QTest::newRow("Yes asks the right to WEK045") << QMessageBox::Yes << 1;
+  }
+  void altF12AsksTheSecurityQuestion() {
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(int, rightQuestions);
+    tree_->setFocus();
+    QTest::keyClick(tree_, Qt::Key_F12, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(openBox() != nullptr, bound);
+    QMessageBox* box = openBox();
+    QCOMPARE(box->windowTitle(), QStringLiteral("KOVE VERSION 4.0"));
+    QCOMPARE(box->text(), QStringLiteral("Define Seguridad en KOVE\n para el Procedimiento :\n ? Kove:TreeApp"));
+    QCOMPARE(box->icon(), QMessageBox::Information);
+    QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::Cancel);
+    QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QTest::mouseClick(box->button(answer), Qt::LeftButton);
+    if (answer == QMessageBox::Yes) {
+      // The security definition runs its own window on the menu's thread.
+      QTRY_VERIFY_WITH_TIMEOUT(!rt::openWindows("WEK045").empty(), bound);
+    } else {
+      SETTLE(menu_);
+    }
+    QCOMPARE(fixture::journalCount("O_VERIFI", "WEK045", 2), rightQuestions);
+  }
+
+  void resizingKeepsTheTreeMargins_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wider and taller") << QSize(520, 760);
+    QTest::newRow("narrower and shorter") << QSize(280, 430);
+  }
+  void resizingKeepsTheTreeMargins() {
+    QFETCH(QSize, size);
+    QWidget* view = fixture::viewOf(menu_);
+    const Units u(view->font());
+    const QPoint corner = tree_->pos();
+    view->resize(size);
+    const QSize expected(u.x(u.ux(size.width()) - 9), u.y(u.uy(size.height()) - 89));
+    QTRY_COMPARE_WITH_TIMEOUT(tree_->size(), expected, bound);
+    QCOMPARE(tree_->pos(), corner);
+  }
+
+  void findFieldSelectsTheHit_data() {
+    QTest::addColumn<bool>("exact");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("hit");
+    QTest::newRow("part of a text, inside a closed branch") << false << QStringLiteral("capacit")
+                                                            << QStringLiteral("Programas de Capacitacion");
+    QTest::newRow("exactly, any letter case") << true << QStringLiteral("consultas") << QStringLiteral("Consultas");
+  }
+  void findFieldSelectsTheHit() {
+    QFETCH(bool, exact);
+    QFETCH(QString, typed);
+    QFETCH(QString, hit);
+    if (exact) {
+      QTest::mouseClick(control<QCheckBox>("?loc:exact"), Qt::LeftButton);
+      SETTLE(menu_);
+    }
+    auto* find = control<QLineEdit>("?loc:find");
+    find->setFocus();
+    QTest::keyClicks(find, typed);
+    QTest::keyClick(find, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(tree_->currentIndex().data().toString(), hit, bound);
+    QVERIFY(shownInTree(tree_, tree_->currentIndex()));
+    QVERIFY(tree_->selectionModel()->isSelected(tree_->currentIndex()));
+    QTRY_COMPARE_WITH_TIMEOUT(find->text(), hit, bound);
+  }
+
+  void findingNothingAsksToStartAgain() {
+    auto* find = control<QLineEdit>("?loc:find");
+    find->setFocus();
+    QTest::keyClicks(find, QStringLiteral("<b>zz</b>"));
+    QTest::keyClick(find, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(openBox() != nullptr, bound);
+    QCOMPARE(openBox()->windowTitle(), QStringLiteral("Search results"));
+    QCOMPARE(openBox()->text(), QStringLiteral("'<b>zz</b>' not found.\n\nContinue search from beginning?"));
+    QCOMPARE(openBox()->icon(), QMessageBox::Warning);
+    QTest::mouseClick(openBox()->button(QMessageBox::No), Qt::LeftButton);
+    SETTLE(menu_);
+    QVERIFY(!tree_->currentIndex().isValid());
+  }
+
+  void controlRightsHideAndDisable() {
+    tester_.reset();
+    QVERIFY(fixture::closeAll());
+    WEK::GRUPO = "OPE";
+    menu_ = fixture::openMenu();
+    QVERIFY(menu_ != 0);
+    tree_ = fixture::treeOf(menu_);
+    QVERIFY(control<QPushButton>("?Button1")->isHidden());     // "1 "
+    QVERIFY(control<QLineEdit>("?loc:find")->isHidden());       // "1N"
+    QVERIFY(!control<QPushButton>("?Button7")->isEnabled());    // "1D"
+    QVERIFY(!control<QPushButton>("?Button8")->isEnabled());    // "1d"
+    QVERIFY(control<QPushButton>("?Button4")->isEnabled());
+    QVERIFY(!control<QPushButton>("?Button4")->isHidden());
+    // A disabled button's shortcut does nothing.
+    QTest::keyClick(fixture::viewOf(menu_), Qt::Key_E, Qt::AltModifier);
+    SETTLE(menu_);
+    QVERIFY(!tree_->isExpanded(rowNamed(tree_, QStringLiteral("Hojas de Vida"))));
+  }
+
+  void unchangedDisplayKeepsSelectionAndScroll() {
+    fixture::viewOf(menu_)->resize(320, 420);  // short enough that the expanded tree scrolls
+    SETTLE(menu_);
+    expandAll();
+    tree_->setFocus();
+    tree_->setCurrentIndex(rowNamed(tree_, QStringLiteral("Agrupaciones")));
+    SETTLE(menu_);
+    QScrollBar* bar = tree_->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum() / 2);
+    SETTLE(menu_);
+    const int scrolled = bar->value();
+    const QModelIndex selected = tree_->currentIndex();
+    QSignalSpy resets(tree_->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy layouts(tree_->model(), &QAbstractItemModel::layoutChanged);
+    // 99999 shows the menu again and redraws it, its rows unchanged.
+    rt::Event e;
+    e.code = 99999;
+    QVERIFY(rt::postEvent(menu_, e));
+    SETTLE(menu_);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(layouts.count(), 0);
+    QCOMPARE(tree_->currentIndex(), selected);
+    QCOMPARE(tree_->currentIndex().data().toString(), QStringLiteral("Agrupaciones"));
+    QCOMPARE(bar->value(), scrolled);
+  }
+
+  void aChoiceInTheDropDownWithExactlyStartsTheOption() {
+    QTest::mouseClick(control<QCheckBox>("?loc:exact"), Qt::LeftButton);
+    SETTLE(menu_);
+    auto* list2 = control<QComboBox>("?List2");
+    const int row = list2->findText(QStringLiteral("Competencias"));
+    QVERIFY(row >= 0);
+    // What the drop-down emits when the user picks a row from its popup.
+    emit list2->activated(row);
+    QVERIFY(rt::journal().waitFor([](const auto&) { return fixture::journalCount("START", "Pek4:BrwHAB") == 1; },
+                                  std::chrono::seconds(10)));
+    SETTLE(menu_);
+    QCOMPARE(fixture::journalCount("START", "Pek4:BrwHAB"), 1);
+    QCOMPARE(tree_->currentIndex().data().toString(), QStringLiteral("Competencias"));
+  }
+};
+
+int runMenuViewTests(int argc, char** argv) {
+  MenuViewTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "menu_view_test.moc"
