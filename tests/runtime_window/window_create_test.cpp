@@ -120,6 +120,20 @@ TEST_F(WindowCreate, AnOpenWindowIsRegisteredUntilItCloses) {
   EXPECT_EQ(w->nextEvent().code, rt::event::CloseWindow);
 }
 
+TEST_F(WindowCreate, EventsPostedBeforeOpeningWaitButThoseLeftAtClosingAreDropped) {
+  auto w = rt::Window::create(Definition, Label, {});
+  w->post(rt::event::User);
+  w->open();
+  ASSERT_TRUE(w->hasEvents());
+  EXPECT_EQ(w->nextEvent().code, rt::event::User);
+  w->post(rt::event::User + 1);
+  w->close();
+  w->post(rt::event::User + 2);
+  w->open();
+  EXPECT_FALSE(w->hasEvents());
+  EXPECT_EQ(rt::openWindows(), std::vector<int>{w->id()});
+}
+
 TEST_F(WindowCreate, DestroyingAnOpenWindowClosesIt) {
   int id = 0;
   {
