@@ -89,6 +89,21 @@ TEST_F(MenuTest, HeadsOfTheModulesBranchStartNothingButStayChosen) {
   closeMenu(id);
 }
 
+TEST_F(MenuTest, AcceptingTheTreeWithNoRowSelectedDoesNothing) {
+  const int id = openMenu();
+  rt::Event accepted;
+  accepted.code = rt::event::Accepted;
+  accepted.field = List1;
+  user.post(id, accepted);
+  user.waitIdle(id);
+  EXPECT_TRUE(calls("START").empty());
+  EXPECT_TRUE(calls("RUN").empty());
+  EXPECT_EQ(GLO::MODULO.get(), "");
+  EXPECT_EQ(control(id, List1).selected, 0);
+  EXPECT_EQ(propertyOf(shown(id).properties, choiceMark), 0);
+  closeMenu(id);
+}
+
 TEST_F(MenuTest, HelpOptionsStartWithTheMenusNameAndNeverHideIt) {
   WEK::OCULTAARBOL = "1";
   const int id = openMenu();

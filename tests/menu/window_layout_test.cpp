@@ -164,5 +164,12 @@ TEST_F(MenuTest, OpensTitledWithItsControlsBlankAndTheTreeCollapsed) {
   EXPECT_EQ(closeMenu(id), 2);
 }
 
+TEST_F(MenuTest, OpensThroughTheModulesTranslator) {
+  translator.AddTranslation("Contraer Todo", "Cerrar Todo");
+  const int id = openMenu();
+  EXPECT_EQ(control(id, kove::field::Button8).text, "Cerrar Todo");
+  closeMenu(id);
+}
+
 }  // namespace
 }  // namespace menutest
