@@ -3,40 +3,16 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 
 #include "text_edge.hpp"
 
 namespace qtview {
-namespace {
-
-// Draws a row in its own colours; a selected row in its own selected colours
-// (the amber bar of the menu), whatever the style's highlight is.
-class RowColourDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    if (!(option->state & QStyle::State_Selected)) return;
-    const QVariant fg = index.data(TreeRowsModel::SelectedForegroundRole);
-    const QVariant bg = index.data(TreeRowsModel::SelectedBackgroundRole);
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-      if (bg.isValid()) option->palette.setColor(group, QPalette::Highlight, bg.value<QColor>());
-      if (fg.isValid()) option->palette.setColor(group, QPalette::HighlightedText, fg.value<QColor>());
-    }
-  }
-};
-
-}  // namespace
 
 TreeListControl::TreeListControl(ControlContext context, QWidget* parent)
     : ControlView(std::move(context)) {
   view_ = new QTreeView(parent);
   model_ = new TreeRowsModel(view_);
   view_->setModel(model_);
-  view_->setItemDelegate(new RowColourDelegate(view_));
   view_->setHeaderHidden(true);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -58,6 +34,21 @@ TreeListControl::TreeListControl(ControlContext context, QWidget* parent)
             e.field = field();
             e.position = model_->positionOf(selected.indexes().first());
             post(std::move(e));
+          });
+  // The selected row is drawn in its own colours (the menu's amber bar), branch
+  // marks included, whatever the style's highlight is.
+  connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& selected) {
+            if (selected.indexes().isEmpty()) return;
+            const QModelIndex row = selected.indexes().first();
+            QPalette palette = view_->palette();
+            const QVariant bg = row.data(TreeRowsModel::SelectedBackgroundRole);
+            const QVariant fg = row.data(TreeRowsModel::SelectedForegroundRole);
+            for (auto group : {QPalette::Active, QPalette::Inactive}) {
+              if (bg.isValid()) palette.setColor(group, QPalette::Highlight, bg.value<QColor>());
+              if (fg.isValid()) palette.setColor(group, QPalette::HighlightedText, fg.value<QColor>());
+            }
+            view_->setPalette(palette);
           });
   connect(view_, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
     rt::Event e = accepted();
