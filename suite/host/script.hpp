@@ -1,6 +1,6 @@
 #pragma once
 // Script mode: one user action a line, replayed on the headless backend. The
-// format is described in docs/host.md.
+// format is described in the README ("Scripts").
 #include <functional>
 #include <stdexcept>
 #include <string>

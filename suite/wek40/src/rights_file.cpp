@@ -1,5 +1,5 @@
 // Reading the rights file: an INI file of [user NAME] and [procedure NAME]
-// sections (see docs/suite.md).
+// sections (format: README, "The rights file").
 #include <ini.h>
 
 #include <array>
