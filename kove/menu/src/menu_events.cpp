@@ -10,17 +10,16 @@
 #include "rt/events.hpp"
 #include "rt/thread.hpp"
 #include "wl/levels.hpp"
+#include "menu_codes.hpp"
 
 namespace kove {
 
+using namespace codes;
+
 namespace {
 
-constexpr int propChoiceMark = 0x7C86;
-constexpr int propRaised = 0x7C97;
 constexpr int eventShowAgain = 99999;
 constexpr int eventSessionChanged = rt::event::User;  // 1024
-constexpr ULONG notifyHidden = 2;
-constexpr LONG hostThread = 1;
 // The tree list keeps 9 units narrower and 89 units shorter than the window.
 constexpr int listWidthMargin = 9;
 constexpr int listHeightMargin = 89;

@@ -14,21 +14,11 @@
 #include "rt/thread.hpp"
 #include "wl/error_class.hpp"
 #include "wl/levels.hpp"
+#include "menu_codes.hpp"
 
 namespace kove {
 
-namespace {
-
-// Runtime properties the menu sets; what they do is the view's business.
-constexpr int propButtonStyle = 0x7A48;
-constexpr int propButtonSize = 0x7A47;
-constexpr int propChoiceMark = 0x7C86;
-constexpr int propListLines = 0x7CFD;
-
-constexpr ULONG notifyOpened = 1;
-constexpr LONG hostThread = 1;
-
-}  // namespace
+using namespace codes;
 
 BYTE MenuWindowManager::Init() {
   wl::ErrorClass& errors = loc_.services.errors;

@@ -24,19 +24,10 @@ void recordKill(const char* module) { rt::journal().record(std::string(module) +
 
 }  // namespace
 
-#define KOVE_SIBLING(NAME)                                          \
+#define KOVE_DEFINE_SIBLING(NAME)                                   \
   void NAME::Init(wl::ErrorClass* errors, wl::INIClass* settings) { \
     recordInit(#NAME, errors, settings);                            \
   }                                                                 \
   void NAME::Kill() { recordKill(#NAME); }
-KOVE_SIBLING(NIRO)
-KOVE_SIBLING(NIROX)
-KOVE_SIBLING(GONDA)
-KOVE_SIBLING(SUMBA)
-KOVE_SIBLING(PAXU)
-KOVE_SIBLING(VELTA)
-KOVE_SIBLING(DENTA)
-KOVE_SIBLING(HUP)
-KOVE_SIBLING(TREKA)
-KOVE_SIBLING(VORIS)
-#undef KOVE_SIBLING
+KOVE_FOR_EACH_SIBLING(KOVE_DEFINE_SIBLING)
+#undef KOVE_DEFINE_SIBLING

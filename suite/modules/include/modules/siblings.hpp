@@ -8,19 +8,14 @@ class ErrorClass;
 class INIClass;
 }  // namespace wl
 
-#define KOVE_SIBLING(NAME)                                          \
-  namespace NAME {                                                  \
+// X(NAME) for each sibling module.
+#define KOVE_FOR_EACH_SIBLING(X) \
+  X(NIRO) X(NIROX) X(GONDA) X(SUMBA) X(PAXU) X(VELTA) X(DENTA) X(HUP) X(TREKA) X(VORIS)
+
+#define KOVE_DECLARE_SIBLING(NAME)                                   \
+  namespace NAME {                                                   \
   KOVE_API void Init(wl::ErrorClass* errors, wl::INIClass* settings); \
-  KOVE_API void Kill();                                             \
+  KOVE_API void Kill();                                              \
   }
-KOVE_SIBLING(NIRO)
-KOVE_SIBLING(NIROX)
-KOVE_SIBLING(GONDA)
-KOVE_SIBLING(SUMBA)
-KOVE_SIBLING(PAXU)
-KOVE_SIBLING(VELTA)
-KOVE_SIBLING(DENTA)
-KOVE_SIBLING(HUP)
-KOVE_SIBLING(TREKA)
-KOVE_SIBLING(VORIS)
-#undef KOVE_SIBLING
+KOVE_FOR_EACH_SIBLING(KOVE_DECLARE_SIBLING)
+#undef KOVE_DECLARE_SIBLING
