@@ -28,6 +28,8 @@ struct ActionCase {
   std::function<void(const OwnerLoop&, const rt::WindowSnapshot&)> check;
 };
 
+void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.name; }
+
 class UserActions : public ::testing::TestWithParam<ActionCase> {};
 
 TEST_P(UserActions, ReachTheOwnerAsEventsCarryingTheirValues) {

@@ -76,6 +76,10 @@ struct AdminCase {
   const char* key;
 };
 
+void PrintTo(const AdminCase& c, std::ostream* os) {
+  *os << "module \"" << c.module << "\", key \"" << c.key << '"';
+}
+
 class AdministrationPathTest : public AdministrationTest, public ::testing::WithParamInterface<AdminCase> {};
 
 TEST_P(AdministrationPathTest, RunsTheProgramWithTheSignOn) {

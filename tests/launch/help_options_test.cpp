@@ -21,6 +21,8 @@ struct HelpRow {
   const char* procedure;
 };
 
+void PrintTo(const HelpRow& c, std::ostream* os) { *os << '"' << c.key << "\" starts " << c.procedure; }
+
 class HelpStartTest : public LaunchTest, public ::testing::WithParamInterface<HelpRow> {};
 
 TEST_P(HelpStartTest, StartsWithTheMenusNameAndStaysVisible) {

@@ -16,6 +16,8 @@ struct TableRow {
   const char* procedure;
 };
 
+void PrintTo(const TableRow& c, std::ostream* os) { *os << c.key; }
+
 class ProcedureTableTest : public LaunchTest, public ::testing::WithParamInterface<TableRow> {};
 
 TEST_P(ProcedureTableTest, StartsTheProcedureOnASmallStack) {
@@ -54,6 +56,10 @@ struct SpellingCase {
   const char* module;
   const char* key;
 };
+
+void PrintTo(const SpellingCase& c, std::ostream* os) {
+  *os << "module \"" << c.module << "\", key \"" << c.key << '"';
+}
 
 class SpellingTest : public LaunchTest, public ::testing::WithParamInterface<SpellingCase> {};
 
@@ -94,6 +100,8 @@ struct HideCase {
   char hidetree;
   bool hides;
 };
+
+void PrintTo(const HideCase& c, std::ostream* os) { *os << "hidetree '" << c.hidetree << '\''; }
 
 class HideTreeTest : public LaunchTest, public ::testing::WithParamInterface<HideCase> {};
 

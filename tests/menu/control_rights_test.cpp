@@ -15,6 +15,8 @@ struct AnswerCase {
   bool hidden, disabled;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
 class ControlRightsAnswer : public MenuTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(ControlRightsAnswer, AppliesToEveryControlUnderRights) {

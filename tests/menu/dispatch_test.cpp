@@ -43,6 +43,8 @@ struct OptionCase {
   const char* procedure;
 };
 
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.procedure; }
+
 class ModuleOption : public MenuTest, public ::testing::WithParamInterface<OptionCase> {};
 
 TEST_P(ModuleOption, ChosenInTheTreeStartsItsProcedureOnAThreadOfItsOwn) {

@@ -15,6 +15,8 @@ struct RunCase {
   BYTE passed;
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
 class MenuWindowManagerRun : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(MenuWindowManagerRun, PassesViewWhenTheRightsSumIsZeroAndTheRequestOtherwise) {

@@ -27,6 +27,8 @@ struct TreeCase {
   std::vector<std::string> texts;
 };
 
+void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
+
 class MenuTreeUnderRights : public MenuTest, public ::testing::WithParamInterface<TreeCase> {};
 
 TEST_P(MenuTreeUnderRights, HoldsThePermittedNodesInCatalogueOrder) {
@@ -77,6 +79,8 @@ struct RevealCase {
   const char* proceso;
   LONG selected;  // 0: the tree stays collapsed, no row selected
 };
+
+void PrintTo(const RevealCase& c, std::ostream* os) { *os << c.name; }
 
 class MenuReopened : public MenuTest, public ::testing::WithParamInterface<RevealCase> {};
 

@@ -19,6 +19,8 @@ struct SizeCase {
   int width, height;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.width << 'x' << c.height; }
+
 class MenuResized : public MenuTest, public ::testing::WithParamInterface<std::vector<SizeCase>> {};
 
 TEST_P(MenuResized, KeepsTheTreeNineUnitsNarrowerAndEightyNineShorterWithItsCornerInPlace) {
@@ -93,6 +95,8 @@ struct RaiseCase {
   LONG value;
   LONG property;
 };
+
+void PrintTo(const RaiseCase& c, std::ostream* os) { *os << c.name; }
 
 class MenuEvent1024 : public MenuTest, public ::testing::WithParamInterface<RaiseCase> {};
 

@@ -18,6 +18,8 @@ struct ControlCase {
   const char* icon;
 };
 
+void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.use; }
+
 class MenuWindowDefinition : public ::testing::TestWithParam<ControlCase> {};
 
 TEST_P(MenuWindowDefinition, DeclaresTheControlAtItsFieldNumber) {
@@ -94,6 +96,8 @@ struct ImageCase {
   unsigned kind;  // 1 icon, 2 cursor
   unsigned width, height, bitsPerPixel;
 };
+
+void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
 
 class MenuWindowImages : public ::testing::TestWithParam<ImageCase> {};
 

@@ -138,6 +138,8 @@ struct InitCase {
   bool hostSettings;
 };
 
+void PrintTo(const InitCase& c, std::ostream* os) { *os << c.name; }
+
 class InitArguments : public ModuleTest, public ::testing::WithParamInterface<InitCase> {};
 
 TEST_P(InitArguments, BindsTheCallingThreadsAccessObjectsAndPassesTheArgumentsOnAsReceived) {

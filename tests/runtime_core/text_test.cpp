@@ -47,6 +47,11 @@ struct UpperCase {
   unsigned char upper;
 };
 
+void PrintTo(const UpperCase& c, std::ostream* os) {
+  *os << std::hex << std::uppercase << "0x" << unsigned{c.lower} << " to 0x" << unsigned{c.upper} << std::dec
+      << std::nouppercase;
+}
+
 class UpperOverWindows1252 : public testing::TestWithParam<UpperCase> {};
 
 TEST_P(UpperOverWindows1252, MapsTheByte) {
@@ -96,6 +101,8 @@ struct Unmappable {
   std::string utf8;
   std::string expected;
 };
+
+void PrintTo(const Unmappable& c, std::ostream* os) { *os << c.name; }
 
 class Utf8Unmappable : public testing::TestWithParam<Unmappable> {};
 

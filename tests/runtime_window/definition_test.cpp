@@ -9,6 +9,8 @@ struct FormatCase {
   rt::ListFormat expected;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << '"' << c.format << '"'; }
+
 rt::ListFormat fmt(int width, char align, int indent) {
   rt::ListFormat f;
   f.width = width;

@@ -17,6 +17,8 @@ struct CreateErrorCase {
   const char* mentions;  // what the message must name
 };
 
+void PrintTo(const CreateErrorCase& c, std::ostream* os) { *os << c.name; }
+
 class WindowCreateErrors : public ::testing::TestWithParam<CreateErrorCase> {
  protected:
   void SetUp() override { testwin::registerTestWindow(); }

@@ -14,6 +14,8 @@ struct ChangeCase {
   std::function<bool(const rt::WindowSnapshot&)> shows;
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
 class WindowChanges : public OpenWindowTest, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(WindowChanges, EveryChangeReachesTheBackendAtOnce) {

@@ -46,6 +46,8 @@ struct SumCase {
   BYTE sum;
 };
 
+void PrintTo(const SumCase& c, std::ostream* os) { *os << "bytes " << c.bytes; }
+
 class RightsSumTest : public RightsTest, public ::testing::WithParamInterface<SumCase> {};
 
 TEST_P(RightsSumTest, SumsTheFourBytesAsABYTE) {
@@ -72,6 +74,8 @@ struct SwitchCase {
   const char* options;  // the procedure section's answer, as written in the file
   char expected;
 };
+
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << "options = " << c.options; }
 
 class PerOptionSwitchTest : public RightsTest, public ::testing::WithParamInterface<SwitchCase> {};
 

@@ -38,6 +38,8 @@ struct BuildCase {
   std::vector<std::string> asked;  // keys asked of the rights library, in order
 };
 
+void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
+
 class BuildMenuTreeTest : public ::testing::TestWithParam<BuildCase> {};
 
 TEST_P(BuildMenuTreeTest, BuildsTheNodesTheUserMayUse) {

@@ -74,6 +74,8 @@ struct DepthCase {
   std::vector<LONG> collapsed;
 };
 
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << "depths " << ::testing::PrintToString(c.before); }
+
 class CollapseDepthsTest : public TreeWindowTest, public ::testing::WithParamInterface<DepthCase> {};
 
 TEST_P(CollapseDepthsTest, MarksNodesFollowedByDeeperOnes) {
@@ -105,6 +107,8 @@ struct RevealCase {
   const char* key;
   LONG row;  // the node selected; 0: nothing changes
 };
+
+void PrintTo(const RevealCase& c, std::ostream* os) { *os << c.name; }
 
 class RevealNodeTest : public TreeWindowTest, public ::testing::WithParamInterface<RevealCase> {};
 

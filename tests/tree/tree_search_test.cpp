@@ -64,6 +64,8 @@ struct HitCase {
   LONG hit;
 };
 
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
+
 class SearchHitTest : public SearchTest, public ::testing::WithParamInterface<HitCase> {};
 
 TEST_P(SearchHitTest, SelectsTheNextMatchAtTheTopOfTheList) {
@@ -118,6 +120,8 @@ struct MissCase {
   LONG from;
   int answer;  // rt::button::No, or 0: the box closed without an answer
 };
+
+void PrintTo(const MissCase& c, std::ostream* os) { *os << c.name; }
 
 class SearchMissTest : public SearchTest, public ::testing::WithParamInterface<MissCase> {};
 
