@@ -9,10 +9,10 @@
 
 namespace qtview {
 
-QFont fontFor(const rt::FontSpec& spec, const QFont& base) {
+QFont fontFor(const rt::FontSpec& wanted, const QFont& base) {
   QFont font(base);
-  if (!spec.face.empty()) {
-    const QString face = toQt(spec.face);
+  if (!wanted.face.empty()) {
+    const QString face = toQt(wanted.face);
     if (QFontDatabase::hasFamily(face)) {
       font.setFamilies({face});
     } else {
@@ -20,8 +20,8 @@ QFont fontFor(const rt::FontSpec& spec, const QFont& base) {
       font.setStyleHint(QFont::SansSerif);
     }
   }
-  if (spec.size > 0) font.setPointSize(spec.size);
-  if (spec.weight > 0) font.setWeight(static_cast<QFont::Weight>(spec.weight));
+  if (wanted.size > 0) font.setPointSize(wanted.size);
+  if (wanted.weight > 0) font.setWeight(static_cast<QFont::Weight>(wanted.weight));
   return font;
 }
 

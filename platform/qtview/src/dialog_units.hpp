@@ -13,7 +13,7 @@ namespace qtview {
 
 // The font a definition asks for; a face this system lacks falls back to the
 // platform's sans-serif font of the same size and weight.
-QFont fontFor(const rt::FontSpec& spec, const QFont& base);
+QFont fontFor(const rt::FontSpec& wanted, const QFont& base);
 
 class DialogUnits {
  public:

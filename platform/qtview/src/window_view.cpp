@@ -11,10 +11,10 @@ namespace qtview {
 namespace {
 
 QFont windowFont(const rt::WindowDef& def) {
-  rt::FontSpec spec = def.font;
-  if (spec.face.empty()) spec.face = "MS Sans Serif";
-  if (spec.size <= 0) spec.size = 8;
-  return fontFor(spec, QFont());
+  rt::FontSpec wanted = def.font;
+  if (wanted.face.empty()) wanted.face = "MS Sans Serif";
+  if (wanted.size <= 0) wanted.size = 8;
+  return fontFor(wanted, QFont());
 }
 
 // Function keys go to the model as the runtime's key codes (F1 = 0x70 ... F12 =
