@@ -25,12 +25,8 @@ inline rt::WindowDef makeWindow(std::string_view label, std::string_view title) 
   w.label = label;
   w.title = title;
   w.at = {0, 0, 200, 120};
-  auto control = [&w](rt::ControlKind kind, std::string use, std::string text) {
-    rt::ControlDef c;
-    c.kind = kind;
-    c.use = std::move(use);
-    c.text = std::move(text);
-    w.controls.push_back(std::move(c));
+  auto control = [&w](rt::ControlKind kind, std::string_view use, std::string_view text) {
+    w.controls.push_back(rt::makeControl(kind, use, text, {}));
   };
   control(rt::ControlKind::Button, "?Button1", "&Aceptar");
   control(rt::ControlKind::List, "?List1", "");

@@ -44,17 +44,9 @@ void registerTestWindows() {
   rt::WindowDef tree;
   tree.label = "TREE";
   tree.at = {-1, -1, 200, 160};
-  rt::ControlDef list;
-  list.kind = rt::ControlKind::List;
-  list.use = "?Tree";
+  rt::ControlDef list = rt::makeControl(rt::ControlKind::List, "?Tree", "", {4, 4, 192, 130});
   list.format = "100L(2)T";
-  list.at = {4, 4, 192, 130};
-  rt::ControlDef ok;
-  ok.kind = rt::ControlKind::Button;
-  ok.use = "?Ok";
-  ok.text = "&Aceptar";
-  ok.at = {4, 140, 60, 14};
-  tree.controls = {list, ok};
+  tree.controls = {list, rt::makeControl(rt::ControlKind::Button, "?Ok", "&Aceptar", {4, 140, 60, 14})};
   rt::registerDefinition("TEST$view", tree);
 }
 

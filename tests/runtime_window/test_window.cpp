@@ -7,27 +7,12 @@ void registerTestWindow() {
   w.label = std::string(Label);
   w.at = {-1, -1, 200, 150};
   w.title = "Prueba";
-  rt::ControlDef ok;
-  ok.kind = rt::ControlKind::Button;
-  ok.use = "?Ok";
-  ok.text = "&Aceptar";
-  ok.at = {1, 1, 40, 14};
-  rt::ControlDef tree;
-  tree.kind = rt::ControlKind::List;
-  tree.use = "?Tree";
+  rt::ControlDef tree = rt::makeControl(rt::ControlKind::List, "?Tree", "", {1, 20, 100, TreeHeight});
   tree.format = "80L(2)T";
-  tree.at = {1, 20, 100, TreeHeight};
-  rt::ControlDef name;
-  name.kind = rt::ControlKind::Entry;
-  name.use = "?Name";
+  rt::ControlDef name = rt::makeControl(rt::ControlKind::Entry, "?Name", "", {1, 70, 60, 10});
   name.picture = "s20";
-  name.at = {1, 70, 60, 10};
-  rt::ControlDef flag;
-  flag.kind = rt::ControlKind::Check;
-  flag.use = "?Flag";
-  flag.text = "Exacto";
-  flag.at = {1, 85, -1, -1};
-  w.controls = {ok, tree, name, flag};
+  w.controls = {rt::makeControl(rt::ControlKind::Button, "?Ok", "&Aceptar", {1, 1, 40, 14}), tree, name,
+                rt::makeControl(rt::ControlKind::Check, "?Flag", "Exacto", {1, 85, -1, -1})};
   rt::registerDefinition(Definition, std::move(w));
 }
 

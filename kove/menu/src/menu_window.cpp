@@ -9,19 +9,8 @@ namespace {
 
 constexpr LONG white = 0xFFFFFF;
 
-rt::ControlDef control(rt::ControlKind kind, std::string_view use, std::string_view text, rt::Rect at,
-                       int parent = 0) {
-  rt::ControlDef c;
-  c.kind = kind;
-  c.use = use;
-  c.text = text;
-  c.at = at;
-  c.parent = parent;
-  return c;
-}
-
 rt::ControlDef iconButton(std::string_view use, std::string_view text, rt::Rect at, std::string_view icon) {
-  rt::ControlDef c = control(rt::ControlKind::Button, use, text, at, field::Tab1);
+  rt::ControlDef c = rt::makeControl(rt::ControlKind::Button, use, text, at, field::Tab1);
   c.icon = icon;
   return c;
 }
@@ -36,33 +25,33 @@ rt::WindowDef menuWindowDefinition() {
   w.font = {"MS Sans Serif", 8, 400, -1};
   w.background = 0xE3DEC8;  // RGB(200, 222, 227)
 
-  w.controls.push_back(control(K::Button, "?Button1", "Definidos por Usuario", {3, 46, 219, 14}));
+  w.controls.push_back(rt::makeControl(K::Button, "?Button1", "Definidos por Usuario", {3, 46, 219, 14}));
 
-  rt::ControlDef tree = control(K::List, "?List1", "", {4, 61, 217, 295});
+  rt::ControlDef tree = rt::makeControl(K::List, "?List1", "", {4, 61, 217, 295});
   tree.font = {"Arial", 8, 700, -1};
   tree.background = white;
   tree.cursor = "mano.cur";
   tree.format = "88L(2)*ITQ'Nombre del Procedimiento'";
   w.controls.push_back(tree);
 
-  w.controls.push_back(control(K::Sheet, "?Sheet1", "", {3, 1, 219, 44}));
+  w.controls.push_back(rt::makeControl(K::Sheet, "?Sheet1", "", {3, 1, 219, 44}));
   // The tab fills its sheet.
-  w.controls.push_back(control(K::Tab, "?Tab1", "", {}, field::Sheet1));
+  w.controls.push_back(rt::makeControl(K::Tab, "?Tab1", "", {}, field::Sheet1));
 
-  rt::ControlDef exact = control(K::Check, "?loc:exact", "Exactamente", {204, 17, -1, -1}, field::Tab1);
+  rt::ControlDef exact = rt::makeControl(K::Check, "?loc:exact", "Exactamente", {204, 17, -1, -1}, field::Tab1);
   exact.tip = "Buscar Exactamente";
   exact.trueValue = "1";
   exact.falseValue = "0";
   w.controls.push_back(exact);
 
-  rt::ControlDef find = control(K::Entry, "?loc:find", "", {7, 17, 15, 10}, field::Tab1);
+  rt::ControlDef find = rt::makeControl(K::Entry, "?loc:find", "", {7, 17, 15, 10}, field::Tab1);
   find.picture = "s255";
   find.background = white;
   find.tip = "Buscar";
   find.msg = "Buscar";
   w.controls.push_back(find);
 
-  rt::ControlDef texts = control(K::List, "?List2", "", {24, 17, 178, 10}, field::Tab1);
+  rt::ControlDef texts = rt::makeControl(K::List, "?List2", "", {24, 17, 178, 10}, field::Tab1);
   texts.background = white;
   texts.format = "400L(2)|M@s100@";
   texts.drop = 35;  // one row high, opens to pick an option text

@@ -35,6 +35,16 @@ Registry& registry() {
 
 }  // namespace
 
+ControlDef makeControl(ControlKind kind, std::string_view use, std::string_view text, Rect at, int parent) {
+  ControlDef c;
+  c.kind = kind;
+  c.use = use;
+  c.text = text;
+  c.at = at;
+  c.parent = parent;
+  return c;
+}
+
 void registerDefinition(std::string_view definition, WindowDef window) {
   Key key = keyOf(definition, window.label);
   auto def = std::make_shared<const WindowDef>(std::move(window));

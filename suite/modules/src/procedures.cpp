@@ -67,12 +67,8 @@ rt::WindowDef windowOf(const ProcedureInfo& procedure) {
   window.label = std::string(procedure.name);
   window.title = std::string(procedure.name) + " - " + std::string(procedure.description);
   window.at = {-1, -1, 240, 40};
-  rt::ControlDef prompt;
-  prompt.kind = rt::ControlKind::Prompt;
-  prompt.use = "?Descripcion";
-  prompt.text = std::string(procedure.description);
-  prompt.at = {8, 8, 224, 12};
-  window.controls.push_back(std::move(prompt));
+  window.controls.push_back(
+      rt::makeControl(rt::ControlKind::Prompt, "?Descripcion", procedure.description, {8, 8, 224, 12}));
   return window;
 }
 

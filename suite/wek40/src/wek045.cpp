@@ -25,17 +25,11 @@ void registerWindow() {
     window.label = std::string(windowLabel);
     window.title = "Seguridad";
     window.at = {-1, -1, 200, 120};
-    rt::ControlDef prompt;
-    prompt.kind = rt::ControlKind::Prompt;
-    prompt.use = "?Prompt1";
-    prompt.text = "Controles con derechos por grupo:";
-    prompt.at = {8, 6, 184, 10};
-    rt::ControlDef list;
-    list.kind = rt::ControlKind::List;
-    list.use = "?Controles";
-    list.at = {8, 18, 184, 94};
+    rt::ControlDef list = rt::makeControl(rt::ControlKind::List, "?Controles", "", {8, 18, 184, 94});
     list.format = "160L(2)@s40@";
-    window.controls = {prompt, list};
+    window.controls = {
+        rt::makeControl(rt::ControlKind::Prompt, "?Prompt1", "Controles con derechos por grupo:", {8, 6, 184, 10}),
+        std::move(list)};
     rt::registerDefinition(definitionName, std::move(window));
   });
 }

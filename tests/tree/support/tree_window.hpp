@@ -17,12 +17,8 @@ inline void registerTreeWindow() {
   window.label = treeLabel;
   window.title = "Arbol de prueba";
   window.at = {0, 0, 225, windowHeight};
-  const auto control = [&window](rt::ControlKind kind, std::string use, rt::Rect at) {
-    rt::ControlDef def;
-    def.kind = kind;
-    def.use = std::move(use);
-    def.at = at;
-    window.controls.push_back(std::move(def));
+  const auto control = [&window](rt::ControlKind kind, std::string_view use, rt::Rect at) {
+    window.controls.push_back(rt::makeControl(kind, use, "", at));
   };
   control(rt::ControlKind::Button, "?Button1", {4, 4, 60, 12});
   control(rt::ControlKind::List, "?List1", {4, listTop, 217, 200});

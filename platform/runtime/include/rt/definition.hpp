@@ -45,6 +45,10 @@ struct ControlDef {
   bool disabled = false;
 };
 
+// A control with the attributes every definition gives; the rest are set on the result.
+KOVE_API ControlDef makeControl(ControlKind kind, std::string_view use, std::string_view text, Rect at,
+                                int parent = 0);
+
 struct ImageResource {
   std::string name;  // as the definition uses it: "mano.cur"
   std::vector<unsigned char> bytes;
