@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rt/export.hpp"
 #include "rt/queue.hpp"
@@ -34,6 +35,29 @@ class KOVE_API RightsFileError : public std::runtime_error {
   std::string file_;
   int line_;
 };
+
+// A rights store that cannot be opened, read or written: what() says why, in
+// words the security administrator can act on.
+class KOVE_API RightsStoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One control's answer of LEERSCC for a group, as the security definition edits it.
+struct ControlRight {
+  std::string control;  // "?Button1"
+  std::string answer;   // SCCNOEJEC then SCCVER: "0 ", "1 ", "1D", "2X"...
+};
+
+// The groups the rights in force know of, sorted, for the security definition.
+KOVE_API std::vector<std::string> controlGroups();
+// What LEERSCC answers for a control of a procedure and a group, not journaled.
+KOVE_API std::string controlAnswer(std::string_view procedure, std::string_view control,
+                                   std::string_view group);
+// Replaces the answers of these controls of a procedure for a group: all of them
+// or, on failure, none (RightsStoreError).
+KOVE_API void saveControlRights(std::string_view procedure, std::string_view group,
+                                const std::vector<ControlRight>& rights);
 
 // Loads the rights file (replacing any loaded before); throws RightsFileError.
 // Until a file is loaded every right is refused.
