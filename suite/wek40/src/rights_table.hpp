@@ -1,6 +1,7 @@
 #pragma once
 // The rights as a rights file gives them, keyed by texts folded for comparison.
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -28,6 +29,9 @@ struct RightsTable {
   std::map<std::string, std::string> optionSwitches;
   // (procedure, control, group) -> answer of LEERSCC.
   std::map<std::tuple<std::string, std::string, std::string>, std::string> controls;
+  // Every group the security definition offers: declared by a [group NAME]
+  // section or named by a control line.
+  std::set<std::string> groups;
 };
 
 // Reads a rights file; throws RightsFileError naming the file and line.
