@@ -17,11 +17,6 @@ namespace {
 std::mutex loadedMutex;
 std::shared_ptr<const RightsTable> loaded;
 
-std::shared_ptr<const RightsTable> rightsInForce() {
-  std::lock_guard lock(loadedMutex);
-  return loaded;
-}
-
 void setRights(std::shared_ptr<const RightsTable> rights) {
   std::lock_guard lock(loadedMutex);
   loaded = std::move(rights);
@@ -51,6 +46,19 @@ std::string located(const std::string& file, int line, const std::string& what) 
 }
 
 }  // namespace
+
+std::shared_ptr<const RightsTable> rightsInForce() {
+  std::lock_guard lock(loadedMutex);
+  return loaded;
+}
+
+bool replaceRights(const std::shared_ptr<const RightsTable>& seen,
+                   std::shared_ptr<const RightsTable> next) {
+  std::lock_guard lock(loadedMutex);
+  if (loaded != seen) return false;
+  loaded = std::move(next);
+  return true;
+}
 
 RightsFileError::RightsFileError(const std::string& file, int line, const std::string& what)
     : std::runtime_error(located(file, line, what)), file_(file), line_(line) {}
