@@ -22,7 +22,7 @@ rt::WindowDef securityWindow(const std::vector<std::string>& controls) {
   w.font = {"MS Sans Serif", 8, 400, -1};
   w.resizable = false;
   auto& c = w.controls;
-  c.push_back(rt::makeControl(K::Prompt, "?Prompt:Grupo", "&Grupo:", {8, 9, 36, 10}));
+  c.push_back(rt::makeControl(K::Prompt, "?Prompt:Grupo", "Grupo:", {8, 8, 36, 10}));
   rt::ControlDef group = rt::makeControl(K::List, "?Grupo", "", {48, 7, 90, 12});
   group.format = "80L(2)@s20@";
   group.drop = 10;
@@ -34,14 +34,14 @@ rt::WindowDef securityWindow(const std::vector<std::string>& controls) {
   int y = firstRow;
   for (std::size_t i = 0; i < controls.size(); ++i, y += rowHeight) {
     const std::string row = std::to_string(i + 1);
-    c.push_back(rt::makeControl(K::Prompt, "?Control" + row, controls[i], {8, y + 2, 84, 10}));
+    c.push_back(rt::makeControl(K::Prompt, "?Control" + row, controls[i], {8, y + 1, 84, 10}));
     rt::ControlDef right = rt::makeControl(K::List, "?Derecho" + row, "", {rightsColumn, y, 126, 12});
     right.format = "120L(2)@s30@";
     right.drop = 4;
     right.tip = "Derecho del grupo sobre " + controls[i];
     c.push_back(std::move(right));
   }
-  c.push_back(rt::makeControl(K::Prompt, "?Estado", "", {8, y + 2, width - 16, 10}));
+  c.push_back(rt::makeControl(K::Prompt, "?Estado", "", {8, y + 1, width - 16, 10}));
   y += rowHeight;
   rt::ControlDef save = rt::makeControl(K::Button, "?Guardar", "&Guardar", {width - 120, y, 54, 14});
   save.tip = "Guarda todos los derechos del grupo";
