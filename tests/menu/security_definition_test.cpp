@@ -2,7 +2,6 @@
 // the group; the menu already open keeps what it applied when it opened.
 #include "denta/session.hpp"
 #include "menu_fixture.hpp"
-#include "rt/definition.hpp"
 #include "wl/levels.hpp"
 
 namespace menutest {
@@ -25,18 +24,9 @@ class SecurityDefinition : public MenuTest {
     user.waitIdle(id);
     return id;
   }
-  int field(int id, std::string_view use) const {
-    const rt::WindowSnapshot s = shown(id);
-    const rt::WindowDef* def = rt::findDefinition(s.definition, s.label);
-    for (std::size_t i = 0; def && i < def->controls.size(); ++i) {
-      if (def->controls[i].use == use) return static_cast<int>(i + 1);
-    }
-    ADD_FAILURE() << "no control " << use;
-    return 0;
-  }
   // Chooses a right for the control of that row of the security definition.
   void chooseRight(int id, int row, std::string_view text) {
-    const int f = field(id, "?Derecho" + std::to_string(row));
+    const int f = fieldOf(id, "?Derecho" + std::to_string(row));
     const auto rows = control(id, f).rows;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (rows[i].text == text) chooseAndIdle(id, f, static_cast<LONG>(i + 1));
@@ -46,7 +36,7 @@ class SecurityDefinition : public MenuTest {
     EXPECT_EQ(rows.at(static_cast<std::size_t>(selected - 1)).text, text);
   }
   void pressAndIdle(int id, std::string_view use) {
-    user.press(id, field(id, use));
+    user.press(id, fieldOf(id, use));
     user.waitIdle(id);
   }
   void expectShown(int menu, int f, bool hidden, bool disabled) {
