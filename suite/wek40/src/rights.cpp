@@ -39,17 +39,27 @@ void noteProblem(const std::string& problem) {
   if (!problem.empty()) std::cerr << "wek40: " << problem << "; every right is refused\n";
 }
 
+// ask(store), noting whether the store failed; a failure is passed on.
+template <class Ask>
+auto asked(RightsStore& store, Ask&& ask) {
+  try {
+    auto answer = ask(store);
+    noteProblem({});
+    return answer;
+  } catch (const RightsStoreError& e) {
+    noteProblem(e.what());
+    throw;
+  }
+}
+
 // Answers ask(store), or refused when nothing is loaded or the store fails.
 template <class Answer, class Ask>
 Answer answerOr(const Answer& refused, Ask&& ask) {
   const auto store = storeInForce();
   if (!store) return refused;
   try {
-    Answer answer = ask(*store);
-    noteProblem({});
-    return answer;
-  } catch (const RightsStoreError& e) {
-    noteProblem(e.what());
+    return asked(*store, ask);
+  } catch (const RightsStoreError&) {
     return refused;
   }
 }
@@ -129,14 +139,7 @@ std::string rightsProblem() {
 std::vector<std::string> controlGroups() {
   const auto store = storeInForce();
   if (!store) return {};
-  try {
-    auto groups = store->groups();
-    noteProblem({});
-    return groups;
-  } catch (const RightsStoreError& e) {
-    noteProblem(e.what());
-    throw;
-  }
+  return asked(*store, [](RightsStore& s) { return s.groups(); });
 }
 
 std::string controlAnswer(std::string_view procedure, std::string_view control,
