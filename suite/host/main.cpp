@@ -2,10 +2,13 @@
 //   kove-host [--config FILE] [--trace]                 window mode (Qt)
 //   kove-host --script FILE [--config FILE]             script mode (no display)
 //   kove-host --screenshot FILE [--expanded] [--config FILE]
+//   kove-host --load-rights TEXT [--store FILE | --config FILE]   text into a store
+//   kove-host --dump-rights FILE [--store FILE | --config FILE]   a store as text
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -22,6 +25,7 @@
 #include "screenshot.hpp"
 #include "script.hpp"
 #include "sign_on.hpp"
+#include "wek40/rights_store.hpp"
 #include "wek40/wek40.hpp"
 #include "wl/error_class.hpp"
 #include "wl/ini_class.hpp"
@@ -35,13 +39,20 @@ constexpr int badUsage = 2;
 struct Options {
   std::string config = KOVE_DEFAULT_CONFIG;
   std::string script, screenshot;
+  std::string loadRights, dumpRights, store;  // the rights commands
+  bool configGiven = false;
   bool trace = false, expanded = false;
 };
 
 const char* const usage =
     "usage: kove-host [--config FILE] [--trace]\n"
     "       kove-host --script FILE [--config FILE]\n"
-    "       kove-host --screenshot FILE [--expanded] [--config FILE]\n";
+    "       kove-host --screenshot FILE [--expanded] [--config FILE]\n"
+    "       kove-host --load-rights TEXT [--store FILE | --config FILE]\n"
+    "       kove-host --dump-rights FILE [--store FILE | --config FILE]   (FILE - : stdout)\n"
+    "  --load-rights replaces the rights of the store (--store, or the configuration's\n"
+    "  [rights] store or server) with those of a text rights file, creating a store file\n"
+    "  when missing; --dump-rights writes a store's rights as a text rights file.\n";
 
 std::optional<Options> parseArguments(int argc, char** argv) {
   Options o;
@@ -52,7 +63,13 @@ std::optional<Options> parseArguments(int argc, char** argv) {
       into = argv[++i];
       return true;
     };
-    if (arg == "--config" && value(o.config)) continue;
+    if (arg == "--config" && value(o.config)) {
+      o.configGiven = true;
+      continue;
+    }
+    if (arg == "--load-rights" && value(o.loadRights)) continue;
+    if (arg == "--dump-rights" && value(o.dumpRights)) continue;
+    if (arg == "--store" && value(o.store)) continue;
     if (arg == "--script" && value(o.script)) continue;
     if (arg == "--screenshot" && value(o.screenshot)) continue;
     if (arg == "--trace") {
@@ -66,6 +83,11 @@ std::optional<Options> parseArguments(int argc, char** argv) {
     return std::nullopt;
   }
   if (!o.script.empty() && !o.screenshot.empty()) return std::nullopt;
+  const bool rightsCommand = !o.loadRights.empty() || !o.dumpRights.empty();
+  if (!o.loadRights.empty() && !o.dumpRights.empty()) return std::nullopt;
+  if (rightsCommand && (!o.script.empty() || !o.screenshot.empty() || (o.configGiven && !o.store.empty())))
+    return std::nullopt;
+  if (!rightsCommand && !o.store.empty()) return std::nullopt;
   return o;
 }
 
@@ -155,6 +177,36 @@ int runWindows(const Options& o, const host::HostConfig& config, int argc, char*
   return result;
 }
 
+// The store a rights command works on: --store, or the configuration's.
+wek40::StoreName commandStore(const Options& o) {
+  if (!o.store.empty()) return {wek40::StoreKind::File, o.store};
+  const host::HostConfig config = host::loadHostConfig(o.config);
+  if (!config.rightsFile.empty())
+    throw host::ConfigError(o.config, 0, "names a rights file, not a store: give --store FILE");
+  return host::rightsStoreOf(config);
+}
+
+int runRightsCommand(const Options& o) {
+  const wek40::StoreName store = commandStore(o);
+  if (!o.loadRights.empty()) {
+    wek40::copyTextIntoStore(o.loadRights, store);
+    return 0;
+  }
+  const std::string text = wek40::storeAsText(store);
+  if (o.dumpRights == "-") {
+    std::cout << text << std::flush;
+    return std::cout ? 0 : 1;
+  }
+  std::ofstream out(o.dumpRights, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) {
+    std::cerr << "kove-host: " << o.dumpRights << ": cannot be written\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,6 +217,7 @@ int main(int argc, char** argv) {
     return badUsage;
   }
   try {
+    if (!options->loadRights.empty() || !options->dumpRights.empty()) return runRightsCommand(*options);
     const host::HostConfig config = host::loadHostConfig(options->config);
     host::applySession(config);
     if (!options->script.empty()) {
@@ -182,6 +235,9 @@ int main(int argc, char** argv) {
     std::cerr << "kove-host: " << e.what() << '\n';
     return badUsage;
   } catch (const wek40::RightsFileError& e) {
+    std::cerr << "kove-host: " << e.what() << '\n';
+    return badUsage;
+  } catch (const wek40::RightsStoreError& e) {
     std::cerr << "kove-host: " << e.what() << '\n';
     return badUsage;
   } catch (const host::ScriptError& e) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,29 @@ std::size_t count(const std::string& text, const std::string& part) {
   return n;
 }
 
+// The demo configuration in a folder of the test's own, so the rights it saves
+// land in a store made for this run and never in the demo's.
+class DemoCopy {
+ public:
+  DemoCopy() : folder_(std::filesystem::temp_directory_path() / ("kove-host-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    for (const char* name : {"demo.ini", "demo-rights.ini"})
+      std::filesystem::copy_file(std::filesystem::path(KOVE_SOURCE_DIR) / "config" / name, folder_ / name);
+  }
+  ~DemoCopy() { std::filesystem::remove_all(folder_); }
+  DemoCopy(const DemoCopy&) = delete;
+  DemoCopy& operator=(const DemoCopy&) = delete;
+  std::string config() const { return (folder_ / "demo.ini").string(); }
+
+ private:
+  std::filesystem::path folder_;
+};
+
 TEST(HostScript, TheSecurityDefinitionHidesAButtonOnTheNextMenuOnly) {
-  const HostRun run = runHost({"--script", KOVE_SOURCE_DIR "/scripts/security-definition.kvs", "--config",
-                               KOVE_SOURCE_DIR "/config/demo.ini"});
+  const DemoCopy demo;
+  const HostRun run =
+      runHost({"--script", KOVE_SOURCE_DIR "/scripts/security-definition.kvs", "--config", demo.config()});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::string& out = run.output;
   // The question of Alt+F12, then the window of the five controls.

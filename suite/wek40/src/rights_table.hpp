@@ -38,11 +38,4 @@ struct RightsTable {
 // Reads a rights file; throws RightsFileError naming the file and line.
 RightsTable readRightsFile(const std::string& path);
 
-// The rights in force, whole; nullptr when none are loaded.
-std::shared_ptr<const RightsTable> rightsInForce();
-// Puts next in force if seen is still the table in force (a load or another save
-// may have come between); false otherwise, and nothing changes.
-bool replaceRights(const std::shared_ptr<const RightsTable>& seen,
-                   std::shared_ptr<const RightsTable> next);
-
 }  // namespace wek40
