@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,7 +104,7 @@ TEST(AdministrationProgram, HidesThePasswordFromItsCommandLineWhileRunning) {
                   {"KOVE_ADMIN_LOG=" + log.string(), "KOVE_ADMIN_HOLD=" + hold.string()});
   ASSERT_TRUE(program.started());
   // The sign-on line comes after the password has been overwritten.
-  EXPECT_EQ(program.firstLine(), "ZaPLO sign-on user=ana paso=1 group=ADM company=ACME S.A.");
+  EXPECT_EQ(program.firstLine(), "ZaPLO sign-on user=ana paso=1 group=ADM company=ACME\\x20S.A.");
 
   const std::string cmdline = readFile("/proc/" + std::to_string(program.pid()) + "/cmdline");
   EXPECT_EQ(cmdline.find(password), std::string::npos);
@@ -112,7 +114,7 @@ TEST(AdministrationProgram, HidesThePasswordFromItsCommandLineWhileRunning) {
   std::ofstream(hold).put('\n');
   EXPECT_EQ(program.wait(), 0) << program.err();
   const std::string logged = readFile(log);
-  EXPECT_EQ(logged, "ZaPLO sign-on user=ana paso=1 group=ADM company=ACME S.A.\n");
+  EXPECT_EQ(logged, "ZaPLO sign-on user=ana paso=1 group=ADM company=ACME\\x20S.A.\n");
   EXPECT_EQ(logged.find(password), std::string::npos);
 }
 
@@ -124,17 +126,77 @@ TEST(AdministrationProgram, LogAppendsAndTheCompanyKeepsItsCommas) {
   ASSERT_TRUE(program.started());
   EXPECT_EQ(program.wait(), 0) << program.err();
   EXPECT_EQ(readFile(log),
-            "earlier line\nZaPLO sign-on user=ana paso=  group=ADM company=ACME, Ltda.\n");
+            "earlier line\nZaPLO sign-on user=ana paso=\\x20 group=ADM company=ACME,\\x20Ltda.\n");
   EXPECT_EQ(program.out().find(password), std::string::npos);
 }
 
-// A field cannot forge a second line of the log.
-TEST(AdministrationProgram, ControlCharactersAreEscapedInTheLog) {
-  Program program({"ana\nZaPLO sign-on user=root,pw,1,G\\,C"}, {});
+struct LoggedField {
+  const char* name;
+  const char* argument;
+  const char* line;
+};
+void PrintTo(const LoggedField& c, std::ostream* os) { *os << c.name; }
+
+class LoggedFieldTest : public testing::TestWithParam<LoggedField> {};
+
+// No field can forge another field or a second line: the log reads back whole.
+TEST_P(LoggedFieldTest, IsEscapedSoItReadsBackUnambiguously) {
+  Program program({GetParam().argument}, {});
   ASSERT_TRUE(program.started());
   EXPECT_EQ(program.wait(), 0) << program.err();
-  EXPECT_EQ(program.out(),
-            "ZaPLO sign-on user=ana\\x0AZaPLO sign-on user=root paso=1 group=G\\\\ company=C\n");
+  EXPECT_EQ(program.out(), std::string(GetParam().line) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoggedFieldTest,
+    testing::Values(
+        LoggedField{"LineBreakAndBackslash", "ana\nZaPLO sign-on user=root,pw,1,G\\,C",
+                    "ZaPLO sign-on user=ana\\x0AZaPLO\\x20sign-on\\x20user\\x3Droot paso=1 group=G\\\\ company=C"},
+        LoggedField{"BlanksAndEquals", "u paso=9 group=ROOT,pw,1,G,C",
+                    "ZaPLO sign-on user=u\\x20paso\\x3D9\\x20group\\x3DROOT paso=1 group=G company=C"},
+        LoggedField{"CarriageReturnAndEscape", "a\r\x1B[2J,pw,=,G\x7F,C o=",
+                    "ZaPLO sign-on user=a\\x0D\\x1B[2J paso=\\x3D group=G\\x7F company=C\\x20o\\x3D"}),
+    [](const testing::TestParamInfo<LoggedField>& info) { return std::string(info.param.name); });
+
+// Keeps the limit on the size of files this process and its children write.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+};
+
+// A line that does not fit is taken back: the log keeps only whole lines.
+TEST(AdministrationProgram, LineThatDoesNotFitLeavesNoTornLine) {
+  TempFolder folder;
+  const std::string earlier = "earlier line\n";
+  const auto log = folder.write("admin.log", earlier);
+  std::unique_ptr<Program> program;
+  {
+    const FileSizeLimit limit(earlier.size() + 20);
+    program = std::make_unique<Program>(std::vector<std::string>{"ana,pw,1,ADM,ACME"},
+                                        std::vector<std::string>{"KOVE_ADMIN_LOG=" + log.string()});
+  }
+  ASSERT_TRUE(program->started());
+  EXPECT_EQ(program->wait(), 1);
+  EXPECT_EQ(readFile(log), earlier);
+  EXPECT_EQ(program->err(), "ZaPLO.exe: cannot write the log " + log.string() + ": File too large\n");
+}
+
+TEST(AdministrationProgram, FullDiskIsReportedWithItsReason) {
+  Program program({"ana,pw,1,ADM,ACME"}, {"KOVE_ADMIN_LOG=/dev/full"});
+  ASSERT_TRUE(program.started());
+  EXPECT_EQ(program.wait(), 1);
+  EXPECT_EQ(program.err(), "ZaPLO.exe: cannot write the log /dev/full: No space left on device\n");
 }
 
 struct BadSignOn {
