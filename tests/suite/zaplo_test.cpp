@@ -1,19 +1,15 @@
 // The administration program: it hides the password from its command line at
 // once and logs the sign-on without it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "child_process.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -22,76 +18,17 @@ using suite_test::readFile;
 using suite_test::TempFolder;
 
 // The administration program as a child process with its output on pipes.
-class Program {
+class Program : public testing_support::ChildProcess {
  public:
-  Program(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-    int out[2], err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    std::vector<std::string> argv{ZAPLO_PROGRAM};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> argp, envp;
-    for (auto& a : argv) argp.push_back(a.data());
-    argp.push_back(nullptr);
-    std::vector<std::string> envCopy = env;
-    for (auto& e : envCopy) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    if (::posix_spawn(&pid_, ZAPLO_PROGRAM, &actions, nullptr, argp.data(), envp.data()) != 0)
-      pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
-  }
-  ~Program() {
-    if (pid_ > 0) wait();
-    if (out_ >= 0) ::close(out_);
-    if (err_ >= 0) ::close(err_);
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
-  bool started() const { return pid_ > 0; }
-  pid_t pid() const { return pid_; }
-
-  // The first line the program writes to stdout, waiting up to 10 s.
-  std::string firstLine() {
-    while (outText_.find('\n') == std::string::npos && readSome(out_, outText_)) {
-    }
-    return outText_.substr(0, outText_.find('\n'));
-  }
-  // Waits for the end; the exit status, or -1 when it did not exit normally.
-  int wait() {
-    while (readSome(out_, outText_)) {
-    }
-    while (readSome(err_, errText_)) {
-    }
-    int status = 0;
-    const pid_t ended = ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  const std::string& out() const { return outText_; }
-  const std::string& err() const { return errText_; }
+  Program(const std::vector<std::string>& args, std::vector<std::string> env)
+      : ChildProcess(withProgram(args), std::move(env)) {}
 
  private:
-  static bool readSome(int fd, std::string& into) {
-    pollfd ready{fd, POLLIN, 0};
-    if (::poll(&ready, 1, 10000) <= 0) return false;
-    char buffer[4096];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    into.append(buffer, static_cast<std::size_t>(n));
-    return true;
+  static std::vector<std::string> withProgram(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{ZAPLO_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
   }
-
-  pid_t pid_ = -1;
-  int out_ = -1, err_ = -1;
-  std::string outText_, errText_;
 };
 
 constexpr const char* password = "Pw-7xQ!zeta";
