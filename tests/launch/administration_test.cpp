@@ -220,15 +220,24 @@ TEST_F(AdministrationTest, OnlyThePasswordFieldIsMasked) {
   EXPECT_EQ(journalArgs("RUN"), (std::vector<Args>{{"ZaPLO.exe", "x,***,1,x,x", "nowait", "0"}}));
 }
 
-TEST_F(AdministrationTest, SignOnBuiltBeforeTheSessionChangedIsNotSent) {
+class StaleSignOnTest : public AdministrationTest, public ::testing::WithParamInterface<const char*> {};
+
+// A sign-on that is not the session's (built before it changed, or never built)
+// is not sent.
+TEST_P(StaleSignOnTest, IsNotSent) {
   signOn("ana");
-  GLO::USUARIO = "otro";
+  window->run([this](rt::Window&) { state.signon = GetParam(); });
   user.answerNextMessage(rt::button::Ok);
   dispatch("Administracion", "ZAPLO");
   EXPECT_TRUE(journalArgs("RUN").empty());
   EXPECT_EQ(shownMessage().text,
             "Los datos de ingreso ya no corresponden a la sesi\xF3n: cierre el men\xFA y vuelva a abrirlo.");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, StaleSignOnTest, ::testing::Values("otro,s3creta,1,GRP,EMPRESA", ""),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(*info.param == '\0' ? "NeverBuilt" : "OtherUser");
+                         });
 
 TEST_F(AdministrationTest, ShellCharactersInTheSignOnRunNothingElse) {
   const std::filesystem::path first = folder_.path() / "first";

@@ -105,7 +105,7 @@ void RunAdministrationProgram(MenuTree& tree, LaunchState& state) {
   // The program reads the sign-on by its commas: one it would read otherwise than
   // the session means (a comma in a field, a line cut at its width) is not sent.
   const SignOnFields meant = SignOnFields::fromSession();
-  const std::string_view sent = rt::clip(state.command.view()).substr(program.size() + 1);
+  const std::string_view sent = rt::clip(state.command.view().substr(program.size() + 1));
   if (const auto refusal = signOnRefusal(meant, sent)) {
     tellUser(*refusal);
     return;
