@@ -1,6 +1,7 @@
 #include "host_window.hpp"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QToolBar>
 #include <chrono>
@@ -41,7 +42,8 @@ HostWindow::HostWindow(const MenuLauncher& launcher) : launcher_(launcher) {
     log(QStringLiteral("1024 enviado a %1 menús").arg(postToMenus(rt::event::User)));
   });
   QAction* quit = bar->addAction(QStringLiteral("&Salir"));
-  quit->setShortcut(QKeySequence::Quit);
+  // Not QKeySequence::Quit: some platforms bind it to nothing.
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(quit, &QAction::triggered, this, &QWidget::close);
   resize(640, 320);
 }
@@ -56,5 +58,10 @@ void HostWindow::takeNotifications() {
 }
 
 void HostWindow::log(const QString& line) { log_->appendPlainText(line); }
+
+void HostWindow::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  emit left();
+}
 
 }  // namespace host

@@ -20,6 +20,14 @@ class HostWindow : public QMainWindow {
   Q_INVOKABLE void takeNotifications();
   void log(const QString& line);
 
+ signals:
+  // The frame was closed ("Salir", Ctrl+Q or its close button): the session ends,
+  // its menus and procedures with it.
+  void left();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   const MenuLauncher& launcher_;
   QPlainTextEdit* log_;

@@ -5,11 +5,13 @@
 //   kove-host --load-rights TEXT [--store FILE | --config FILE]   text into a store
 //   kove-host --dump-rights FILE [--store FILE | --config FILE]   a store as text
 #include <QApplication>
+#include <QSocketNotifier>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -24,6 +26,7 @@
 #include "rt/thread.hpp"
 #include "screenshot.hpp"
 #include "script.hpp"
+#include "signal_watch.hpp"
 #include "sign_on.hpp"
 #include "wek40/rights_store.hpp"
 #include "wek40/wek40.hpp"
@@ -91,39 +94,57 @@ std::optional<Options> parseArguments(int argc, char** argv) {
   return o;
 }
 
-// The module loaded and initialised with the host's own managers; at the end every
-// menu and the procedures started from them have ended before Kill and unload.
+// The module loaded and initialised with the host's own managers. end() closes
+// every window (those that open meanwhile too), waits for the threads, calls Kill
+// and unloads the module, once, whichever thread asks first; later callers wait
+// until it is done.
 class Session {
  public:
   explicit Session(const host::HostConfig& config)
-      : module_(host::ModuleLibrary::besideExecutable("libkove.so")),
-        launcher_(module_.treeApp(), config.request) {
+      : module_(std::in_place, host::ModuleLibrary::besideExecutable("libkove.so")),
+        launcher_(module_->treeApp(), config.request) {
     errors_.Init(status_);
     settings_.Init(config.file);
-    module_.init(errors_, settings_);
+    module_->init(errors_, settings_);
   }
-  ~Session() {
-    if (!rt::shutdown(shutdownBound)) {
-      // Unloading now would pull code from under running threads.
-      std::cerr << "kove-host: threads still running after " << shutdownBound.count() << " s; not unloading\n";
-      std::fflush(nullptr);
-      std::_Exit(1);
-    }
-    module_.kill();
-  }
+  ~Session() { end(); }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
   const host::MenuLauncher& launcher() const { return launcher_; }
+
+  void end() {
+    std::call_once(ended_, [this] {
+      // No menu opened from now on runs the module's code.
+      launcher_.stop();
+      if (!rt::shutdown(shutdownBound)) {
+        // Unloading now would pull code from under running threads.
+        std::cerr << "kove-host: threads still running after " << shutdownBound.count() << " s; not unloading\n";
+        std::fflush(nullptr);
+        std::_Exit(1);
+      }
+      module_->kill();
+      module_.reset();
+    });
+  }
 
  private:
   wl::ErrorStatusClass status_;
   wl::ErrorClass errors_;
   wl::INIClass settings_;
-  host::ModuleLibrary module_;
+  std::optional<host::ModuleLibrary> module_;
   host::MenuLauncher launcher_;
+  std::once_flag ended_;
 };
 
-int runScript(const Options& o, const host::HostConfig& config) {
+// Ends the process after an ending signal: the session in order, then the exit
+// status a shell expects of that signal.
+[[noreturn]] void endOnSignal(Session& session, int signal) {
+  session.end();
+  std::fflush(nullptr);
+  std::_Exit(host::SignalWatch::exitCode(signal));
+}
+
+int runScript(const Options& o, const host::HostConfig& config, const host::SignalWatch& endSignals) {
   const std::vector<host::ScriptStep> steps = host::parseScript(o.script);
   host::traceJournal();
   int result = 0;
@@ -132,6 +153,8 @@ int runScript(const Options& o, const host::HostConfig& config) {
     std::unique_ptr<host::ScriptPlayer> player;
     Session session(config);
     player = std::make_unique<host::ScriptPlayer>(session.launcher(), &host::printLine);
+    // The player blocks this thread: a signal is taken on one of its own.
+    const host::SignalThread onSignal(endSignals, [&session](int signal) { endOnSignal(session, signal); });
     try {
       player->play(steps, o.script);
     } catch (const host::ScriptError& e) {
@@ -143,11 +166,21 @@ int runScript(const Options& o, const host::HostConfig& config) {
   return result;
 }
 
-int runWindows(const Options& o, const host::HostConfig& config, int argc, char** argv) {
+int runWindows(const Options& o, const host::HostConfig& config, std::optional<std::string> password,
+               const host::SignalWatch& endSignals, int argc, char** argv) {
   if (!o.screenshot.empty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  std::optional<std::string> password = host::passwordFromEnvironment();
+  // An ending signal leaves the event loop; the end below then runs in order.
+  std::optional<int> endedBy;
+  QSocketNotifier signalNotifier(endSignals.fd(), QSocketNotifier::Read);
+  QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
+    if (const auto signal = endSignals.take()) {
+      endedBy = signal;
+      QCoreApplication::quit();
+    }
+  });
   if (!password && o.screenshot.empty()) password = host::askPasswordDialog(config.usuario);
+  if (endedBy) return host::SignalWatch::exitCode(*endedBy);
   if (!password) {
     std::cerr << "kove-host: no password (set KOVE_PASSWORD or sign on in the dialog)\n";
     return badUsage;
@@ -161,6 +194,8 @@ int runWindows(const Options& o, const host::HostConfig& config, int argc, char*
     Session session(config);
     host::HostWindow frame(session.launcher());
     rt::setNotifyListener(1, [&frame] { frame.ring(); });
+    // Leaving the frame leaves the event loop; the end below closes the menus.
+    QObject::connect(&frame, &host::HostWindow::left, &app, &QCoreApplication::quit);
     if (o.screenshot.empty()) {
       frame.show();
       result = app.exec();
@@ -174,7 +209,8 @@ int runWindows(const Options& o, const host::HostConfig& config, int argc, char*
   }
   rt::setBackend(nullptr);
   rt::journal().setListener({});
-  return result;
+  if (!endedBy) endedBy = endSignals.take();
+  return endedBy ? host::SignalWatch::exitCode(*endedBy) : result;
 }
 
 // The store a rights command works on: --store, or the configuration's.
@@ -210,6 +246,10 @@ int runRightsCommand(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread: the mask is inherited, and the environment is not safe to
+  // change once threads run.
+  const host::SignalWatch endSignals;
+  std::optional<std::string> password = host::takePasswordFromEnvironment();
   rt::THREAD();  // the host's first thread is thread 1
   const std::optional<Options> options = parseArguments(argc, argv);
   if (!options) {
@@ -221,16 +261,16 @@ int main(int argc, char** argv) {
     const host::HostConfig config = host::loadHostConfig(options->config);
     host::applySession(config);
     if (!options->script.empty()) {
-      std::optional<std::string> password = host::passwordFromEnvironment();
-      if (!password) password = host::askPasswordTerminal(config.usuario);
+      if (!password) password = host::askPasswordTerminal(config.usuario, endSignals.fd());
+      if (const auto signal = endSignals.take()) return host::SignalWatch::exitCode(*signal);
       if (!password) {
         std::cerr << "kove-host: no password (set KOVE_PASSWORD)\n";
         return badUsage;
       }
       denta::setPassword(*password);
-      return runScript(*options, config);
+      return runScript(*options, config, endSignals);
     }
-    return runWindows(*options, config, argc, argv);
+    return runWindows(*options, config, std::move(password), endSignals, argc, argv);
   } catch (const host::ConfigError& e) {
     std::cerr << "kove-host: " << e.what() << '\n';
     return badUsage;
