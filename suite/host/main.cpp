@@ -138,6 +138,8 @@ int runWindows(const Options& o, const host::HostConfig& config, int argc, char*
   {
     Session session(config);
     host::HostWindow frame(session.launcher());
+    frame.followJournal(o.trace);
+    frame.followWindows(*backend);
     rt::setNotifyListener(1, [&frame] { frame.ring(); });
     if (o.screenshot.empty()) {
       frame.show();

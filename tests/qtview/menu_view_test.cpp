@@ -85,6 +85,7 @@ class MenuViewTest : public QObject {
   }
 
   void cleanup() {
+    fixture::endOnFailure();
     tester_.reset();
     WEK::GRUPO = "ADM";
     QVERIFY(fixture::closeAll());
@@ -177,7 +178,8 @@ class MenuViewTest : public QObject {
   void resizingKeepsTheTreeMargins_data() {
     QTest::addColumn<QSize>("size");
     QTest::newRow("wider and taller") << QSize(520, 760);
-    QTest::newRow("narrower and shorter") << QSize(280, 430);
+    QTest::newRow("narrower and shorter") << QSize(340, 430);
+    QTest::newRow("below the smallest size") << QSize(120, 90);
   }
   void resizingKeepsTheTreeMargins() {
     QFETCH(QSize, size);
@@ -185,7 +187,11 @@ class MenuViewTest : public QObject {
     const Units u(view->font());
     const QPoint corner = tree_->pos();
     view->resize(size);
-    const QSize expected(u.x(u.ux(size.width()) - 9), u.y(u.uy(size.height()) - 89));
+    // Never so small that the search row and the button are cut.
+    QVERIFY(view->width() >= u.x(225));
+    QVERIFY(view->height() >= u.y(61 + 8));
+    const QSize got = view->size();
+    const QSize expected(u.x(u.ux(got.width()) - 9), u.y(u.uy(got.height()) - 89));
     QTRY_COMPARE_WITH_TIMEOUT(tree_->size(), expected, bound);
     QCOMPARE(tree_->pos(), corner);
   }
