@@ -168,7 +168,8 @@ void WindowView::apply(const rt::WindowSnapshot& state) {
     const rt::Size wanted{state.at.width, state.at.height};
     if (!before || units_.unitsOf(size()) != wanted) fitSize(wanted);
   }
-  if (!before && state.at.x >= 0 && state.at.y >= 0) {
+  // A window whose definition gives no position is placed beside the others.
+  if (!before && def_.at.x >= 0 && def_.at.y >= 0) {
     move(units_.x(state.at.x), units_.y(state.at.y));
   } else if (!before) {
     cascade();
@@ -331,14 +332,10 @@ void WindowView::keyPressEvent(QKeyEvent* event) {
 int WindowView::focusedField() const { return fieldOf(focusWidget()); }
 
 int WindowView::fieldOf(const QObject* object) const {
-  const auto* widget = qobject_cast<const QWidget*>(object);
-  if (!widget) return 0;
-  for (const auto& control : controls_) {
-    if (!control) continue;
-    const QWidget* w = control->widget();
-    if (widget == w || w->isAncestorOf(widget)) {
-      if (control->container()) continue;  // the innermost control, not its holder
-      return control->field();
+  // The innermost control: the nearest widget up from it that shows one.
+  for (auto* w = qobject_cast<const QWidget*>(object); w && w != this; w = w->parentWidget()) {
+    for (const auto& control : controls_) {
+      if (control && control->widget() == w) return control->field();
     }
   }
   return 0;
