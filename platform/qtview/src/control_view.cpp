@@ -192,6 +192,8 @@ class TabControl : public ControlView {
     if (auto* sheet = dynamic_cast<SheetControl*>(holder)) {
       const int index = sheet->tabs()->addTab(page_, toQt(def().text));
       sheet->tabs()->tabBar()->setAccessibleTabName(index, page_->accessibleName());
+      sheet->tabs()->tabBar()->setAccessibleName(page_->accessibleName());
+      sheet->tabs()->tabBar()->setAccessibleDescription(page_->accessibleDescription());
     }
   }
   QWidget* container() const override { return page_; }

@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <algorithm>
 #include <mutex>
 
@@ -47,10 +48,15 @@ bool movedByUser(Qt::FocusReason reason) {
 constexpr int fewestListRows = 6;
 
 // To assistive technology a window of the runtime is a frame, not the filler a
-// plain widget is taken for.
+// plain widget is taken for; a sheet's tab bar that takes no focus offers no tab
+// that could seem focused, only its name (interfaces: Qt's cache owns them).
 QAccessibleInterface* accessibleWindow(const QString& /*className*/, QObject* object) {
-  auto* view = qobject_cast<WindowView*>(object);
-  return view ? new QAccessibleWidget(view, QAccessible::Window) : nullptr;  // Qt's cache owns it
+  if (auto* view = qobject_cast<WindowView*>(object)) return new QAccessibleWidget(view, QAccessible::Window);
+  auto* bar = qobject_cast<QTabBar*>(object);
+  if (bar && bar->focusPolicy() == Qt::NoFocus && bar->count() <= 1) {
+    return new QAccessibleWidget(bar, QAccessible::PageTabList);
+  }
+  return nullptr;
 }
 
 void installAccessibleWindows() {
