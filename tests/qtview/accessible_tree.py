@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads the host's windows as a screen reader does, through AT-SPI, and checks the
-role, name and description of every control of the menu window, the focus it
-reports and the level of the tree's rows. Run under Xvfb, a window manager and a private D-Bus session:
+role, name and description of every control of the menu window and of its
+security question's message box, the focus they report and the level of the
+tree's rows. Run under Xvfb, a window manager and a private D-Bus session:
     accessible_tree.py KOVE_HOST CONFIG"""
 import os
 import subprocess
@@ -29,9 +30,12 @@ MENU_CONTROLS = [
 CONTROL_ROLES = {"push button", "tree", "check box", "text", "combo box", "page tab list", "page tab"}
 
 failures = []
+checks = 0
 
 
 def check(condition, what):
+    global checks
+    checks += 1
     if not condition:
         failures.append(what)
 
@@ -91,8 +95,33 @@ def check_menu(menu):
     focused = [n for n in nodes(menu) if n.getState().contains(pyatspi.STATE_FOCUSED)]
     check(len(focused) == 1 and focused[0].name == "Definidos por Usuario",
           f"focused: {[(n.getRoleName(), n.name) for n in focused]}")
+    items = [n for n in nodes(menu) if n.getRoleName() == "list item"]
+    check(len(items) == 30, f"{len(items)} rows in the drop-down")
+    check(not any(n.getState().contains(pyatspi.STATE_SHOWING) for n in items),
+          "rows of the closed drop-down reported as showing")
     cells = [n for n in nodes(menu) if n.getRoleName() == "table cell"]
     check(cells and all(c.description.startswith("Nivel ") for c in cells), "tree rows without their level")
+
+
+def check_box(box):
+    check(box.getRoleName() in ("alert", "dialog"), f"box role {box.getRoleName()}")
+    check(box.name == "KOVE VERSION 4.0", f"box name {box.name!r}")
+    check(box.description.startswith("Define Seguridad en KOVE"), f"box description {box.description!r}")
+    buttons = [n for n in nodes(box) if n.getRoleName() == "push button"]
+    check(len(buttons) == 2, f"box buttons {[b.name for b in buttons]}")
+    for b in buttons:
+        check(b.name and b.description.startswith("Responde «" + b.name + "» a: Define Seguridad"),
+              f"box button {b.name!r}: {b.description!r}")
+    focused = [n for n in nodes(box) if n.getState().contains(pyatspi.STATE_FOCUSED)]
+    check([n.name for n in focused] == ["Cancel"], f"box focus {[n.name for n in focused]}")
+
+
+def top_named(app, prefix):
+    for i in range(app.childCount):
+        window = app.getChildAtIndex(i)
+        if window is not None and window.name.startswith(prefix):
+            return window
+    return None
 
 
 def main():
@@ -114,6 +143,12 @@ def main():
                 wait_for(lambda: True if any(n.getState().contains(pyatspi.STATE_FOCUSED)
                                              for n in nodes(menu)) else None)
                 check_menu(menu)
+                # The security question, asked with the keyboard as a user would.
+                subprocess.run(["xdotool", "key", "alt+F12"], check=True)
+                box = wait_for(lambda: top_named(app, "KOVE VERSION"))
+                check(box is not None, "no message box after Alt+F12")
+                if box is not None:
+                    check_box(box)
     finally:
         process.terminate()
         try:
@@ -123,6 +158,7 @@ def main():
             process.wait()
     for f in failures:
         print("FAIL:", f)
+    print(f"{checks} checks, {len(failures)} failed")
     return 1 if failures else 0
 
 

@@ -1,6 +1,8 @@
 // The menu on a real X server with a window manager: focus, the window on the
 // screen, and leaving the frame. Run by tests/qtview/on-display under Xvfb.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -88,6 +90,20 @@ class DisplayTest : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(rt::journal().waitFor([](const auto&) { return fixture::journalCount("START", "Pek4:BrwTET") == 1; },
                                   std::chrono::seconds(10)));
+  }
+
+  void theDropDownOpensToItsRowsAndClosesToNone() {
+    QVERIFY(openActiveMenu());
+    auto* list2 = control<QComboBox>("?List2");
+    QAbstractItemView* rows = list2->view();
+    QVERIFY(rows->size().isEmpty());  // closed: no row lies on the screen
+    list2->showPopup();
+    QTRY_VERIFY_WITH_TIMEOUT(rows->isVisible(), bound);
+    QVERIFY(rows->height() > 10 * rows->sizeHintForRow(0));
+    QVERIFY(rows->viewport()->rect().intersects(rows->visualRect(list2->model()->index(0, 0))));
+    list2->hidePopup();
+    QTRY_VERIFY_WITH_TIMEOUT(!rows->isVisible(), bound);
+    QVERIFY(rows->size().isEmpty());
   }
 
   void windowsFitTheScreenAndEachIsSeen() {
