@@ -108,6 +108,9 @@ class MenuViewTest : public QObject {
     QCOMPARE(control<QCheckBox>("?loc:exact")->toolTip(), QStringLiteral("Buscar Exactamente"));
     QCOMPARE(control<QLineEdit>("?loc:find")->accessibleName(), QStringLiteral("Buscar"));
     QCOMPARE(control<QLineEdit>("?loc:find")->maxLength(), 255);
+    // The model's first field has the focus, marked as after a Tab.
+    QCOMPARE(fixture::viewOf(menu_)->focusWidget(), static_cast<QWidget*>(control<QPushButton>("?Button1")));
+    QVERIFY(fixture::viewOf(menu_)->testAttribute(Qt::WA_KeyboardFocusChange));
   }
 
   void doubleClickOnARowStartsItsOption() {
@@ -220,6 +223,8 @@ class MenuViewTest : public QObject {
     QVERIFY(shownInTree(tree_, tree_->currentIndex()));
     QVERIFY(tree_->selectionModel()->isSelected(tree_->currentIndex()));
     QTRY_COMPARE_WITH_TIMEOUT(find->text(), hit, bound);
+    // The hit's row has the focus, so the next Enter starts it.
+    QCOMPARE(fixture::viewOf(menu_)->focusWidget(), static_cast<QWidget*>(tree_));
   }
 
   void findingNothingAsksToStartAgain() {
