@@ -50,10 +50,10 @@ constexpr int fewestListRows = 6;
 // To assistive technology a window of the runtime is a frame, not the filler a
 // plain widget is taken for; a sheet's tab bar that takes no focus offers no tab
 // that could seem focused, only its name (interfaces: Qt's cache owns them).
-QAccessibleInterface* accessibleWindow(const QString& /*className*/, QObject* object) {
+QAccessibleInterface* accessibleOf(const QString& /*className*/, QObject* object) {
   if (auto* view = qobject_cast<WindowView*>(object)) return new QAccessibleWidget(view, QAccessible::Window);
   auto* bar = qobject_cast<QTabBar*>(object);
-  if (bar && bar->focusPolicy() == Qt::NoFocus && bar->count() <= 1) {
+  if (bar && qobject_cast<WindowView*>(bar->window()) && bar->focusPolicy() == Qt::NoFocus && bar->count() <= 1) {
     return new QAccessibleWidget(bar, QAccessible::PageTabList);
   }
   return nullptr;
@@ -61,7 +61,7 @@ QAccessibleInterface* accessibleWindow(const QString& /*className*/, QObject* ob
 
 void installAccessibleWindows() {
   static std::once_flag once;
-  std::call_once(once, [] { QAccessible::installFactory(&accessibleWindow); });
+  std::call_once(once, [] { QAccessible::installFactory(&accessibleOf); });
 }
 
 QRect availableArea(const QWidget& widget) {
@@ -78,6 +78,12 @@ QSize frameAround(const QWidget& window) {
   const int title = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
   const int border = window.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
   return {2 * border, title + 2 * border};
+}
+
+QSize largestClientSize(const QWidget& window) {
+  const QRect area = availableArea(window);
+  if (area.isEmpty()) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+  return area.size() - frameAround(window);
 }
 
 }  // namespace
@@ -132,7 +138,7 @@ void WindowView::build() {
     }
   }
   setTabOrderByField();
-  setMinimumSize(minimumClientSize().boundedTo(availableArea(*this).size() - frameAround(*this)));
+  setMinimumSize(minimumClientSize().boundedTo(largestClientSize(*this)));
 }
 
 QSize WindowView::minimumClientSize() const {
@@ -212,15 +218,23 @@ void WindowView::apply(const rt::WindowSnapshot& state) {
 void WindowView::fitSize(rt::Size wanted) {
   // Never larger than the screen can show; the model is told the size it got.
   const QSize asked = units_.size(wanted.width, wanted.height);
-  const QSize largest = availableArea(*this).size() - frameAround(*this);
-  const QSize fitted = asked.boundedTo(largest).expandedTo(minimumSize());
+  const QSize fitted = asked.boundedTo(largestClientSize(*this)).expandedTo(minimumSize());
   resizing_ = true;
   resize(fitted);
   resizing_ = false;
-  if (fitted == asked) return;
+  if (fitted != asked) postSize(units_.unitsOf(size()));
+}
+
+void WindowView::postSize(rt::Size size) const {
   rt::Event e;
   e.code = rt::event::Sized;
-  e.size = units_.unitsOf(size());
+  e.size = size;
+  post(std::move(e));
+}
+
+void WindowView::askToClose() const {
+  rt::Event e;
+  e.code = rt::event::CloseWindow;
   post(std::move(e));
 }
 
@@ -235,7 +249,8 @@ void WindowView::cascade() {
   if (!last) return;  // the first one is the window manager's to place
   const QRect area = availableArea(*last);
   const QSize frame = frameAround(*last);
-  const int step = frame.height() > frame.width() ? frame.height() - frame.width() / 2 : frame.height();
+  // One title bar down and across: the frame's height less its lower border.
+  const int step = std::max(frame.height() - frame.width() / 2, units_.y(8));
   const QSize outer = size() + frameAround(*this);
   QPoint at = last->frameGeometry().topLeft() + QPoint(step, step);
   if (at.x() + outer.width() > area.x() + area.width()) at.setX(area.x());
@@ -299,26 +314,18 @@ void WindowView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (resizing_ || !applied_) return;
   const rt::Size now = units_.unitsOf(event->size());
-  if (now == rt::Size{last_.at.width, last_.at.height}) return;
-  rt::Event e;
-  e.code = rt::event::Sized;
-  e.size = now;
-  post(std::move(e));
+  if (now != rt::Size{last_.at.width, last_.at.height}) postSize(now);
 }
 
 void WindowView::closeEvent(QCloseEvent* event) {
   // The model decides whether and when the window closes.
   event->ignore();
-  rt::Event e;
-  e.code = rt::event::CloseWindow;
-  post(std::move(e));
+  askToClose();
 }
 
 void WindowView::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && def_.escapeCloses) {
-    rt::Event e;
-    e.code = rt::event::CloseWindow;
-    post(std::move(e));
+    askToClose();
     event->accept();
     return;
   }

@@ -39,6 +39,8 @@ class WindowView : public QWidget {
   void showFocus(int field);
   void reportFocus(int field);
   void fitSize(rt::Size wanted);
+  void postSize(rt::Size size) const;
+  void askToClose() const;
   void cascade();
   QSize minimumClientSize() const;
 
