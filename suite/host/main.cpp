@@ -193,6 +193,8 @@ int runWindows(const Options& o, const host::HostConfig& config, std::optional<s
   {
     Session session(config);
     host::HostWindow frame(session.launcher());
+    frame.followJournal(o.trace);
+    frame.followWindows(*backend);
     rt::setNotifyListener(1, [&frame] { frame.ring(); });
     // Leaving the frame leaves the event loop; the end below closes the menus.
     QObject::connect(&frame, &host::HostWindow::left, &app, &QCoreApplication::quit);

@@ -36,6 +36,8 @@ class HostTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void cleanup() { fixture::endOnFailure(); }
+
   void aGoodConfigurationNamesItsRightsBesideIt() {
     const std::string path = writeConfig("good.ini",
                                          "[glo]\nusuario = Ana Peña\nqvaria = -7\n"
