@@ -53,7 +53,10 @@ std::optional<Options> parseArguments(int argc, char** argv) {
       return true;
     };
     if (arg == "--config" && value(o.config)) continue;
-    if (arg == "--script" && value(o.script)) continue;
+    if (arg == "--script" && value(o.script)) {
+      if (o.script.empty()) return std::nullopt;
+      continue;
+    }
     if (arg == "--screenshot" && value(o.screenshot)) continue;
     if (arg == "--trace") {
       o.trace = true;
