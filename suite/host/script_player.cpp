@@ -66,31 +66,33 @@ struct ScriptPlayer::Impl {
 
   std::string response(BYTE value) const { return "GlobalResponse " + std::to_string(value); }
 
+  // Waits until the menu on that thread has opened its window or ended without
+  // one; the response it left in that case.
+  std::optional<BYTE> refusal(LONG thread, const std::string& where) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+      const std::optional<BYTE> ended = launcher.waitForEnd(thread, menuPoll);
+      if (tap->openedBy(thread)) return std::nullopt;
+      if (ended) return ended;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        throw ScriptError(where + ": the menu neither opened its window nor ended within " +
+                          std::to_string(timeout.count()) + " ms");
+      }
+    }
+  }
+
   void open(bool refused, const std::string& where) {
     const LONG thread = launcher.open();
     if (thread == 0) throw ScriptError(where + ": the menu's thread could not be started");
     lastMenu = thread;
+    const std::optional<BYTE> ended = refusal(thread, where);
     if (refused) {
-      const std::optional<BYTE> ended = launcher.waitForEnd(thread, timeout);
-      if (!ended) throw ScriptError(where + ": the menu did not end within " + std::to_string(timeout.count()) + " ms");
-      if (tap->openedBy(thread)) throw ScriptError(where + ": the menu was not refused: its window opened");
+      if (!ended) throw ScriptError(where + ": the menu was not refused: its window opened");
       out(response(*ended));
       return;
     }
-    // A refused menu ends without a window: looked for between short waits.
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (true) {
-      if (const std::optional<BYTE> ended = launcher.waitForEnd(thread, std::chrono::milliseconds(0))) {
-        throw ScriptError(where + ": the menu was refused, " + response(*ended) + " (expect it with 'open refused')");
-      }
-      const bool last = std::chrono::steady_clock::now() + menuPoll >= deadline;
-      try {
-        current = user.waitForWindow("P1$WINDOW", {}, menuPoll);
-        break;
-      } catch (const headless::WaitTimeout&) {
-        if (last) throw;
-      }
-    }
+    if (ended) throw ScriptError(where + ": the menu was refused, " + response(*ended) + " (expect it with 'open refused')");
+    current = user.waitForWindow("P1$WINDOW", {}, timeout);
     user.waitIdle(current, timeout);
   }
 
