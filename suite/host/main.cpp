@@ -1,5 +1,5 @@
 // kove-host: the suite's host program for the "Hojas de Vida" menu module.
-//   kove-host [--config FILE] [--trace]                 window mode (Qt)
+//   kove-host [--config FILE] [--trace] [--record FILE] window mode (Qt)
 //   kove-host --script FILE [--config FILE]             script mode (no display)
 //   kove-host --screenshot FILE [--expanded] [--config FILE]
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include "menu_launcher.hpp"
 #include "module_library.hpp"
 #include "output.hpp"
+#include "recorder.hpp"
 #include "qtview/qt_backend.hpp"
 #include "rt/journal.hpp"
 #include "rt/thread.hpp"
@@ -34,12 +35,12 @@ constexpr int badUsage = 2;
 
 struct Options {
   std::string config = KOVE_DEFAULT_CONFIG;
-  std::string script, screenshot;
+  std::string script, screenshot, record;
   bool trace = false, expanded = false;
 };
 
 const char* const usage =
-    "usage: kove-host [--config FILE] [--trace]\n"
+    "usage: kove-host [--config FILE] [--trace] [--record FILE]\n"
     "       kove-host --script FILE [--config FILE]\n"
     "       kove-host --screenshot FILE [--expanded] [--config FILE]\n";
 
@@ -58,6 +59,7 @@ std::optional<Options> parseArguments(int argc, char** argv) {
       continue;
     }
     if (arg == "--screenshot" && value(o.screenshot)) continue;
+    if (arg == "--record" && value(o.record) && !o.record.empty()) continue;
     if (arg == "--trace") {
       o.trace = true;
       continue;
@@ -69,6 +71,7 @@ std::optional<Options> parseArguments(int argc, char** argv) {
     return std::nullopt;
   }
   if (!o.script.empty() && !o.screenshot.empty()) return std::nullopt;
+  if (!o.record.empty() && (!o.script.empty() || !o.screenshot.empty())) return std::nullopt;
   return o;
 }
 
@@ -139,6 +142,9 @@ int runWindows(const Options& o, const host::HostConfig& config, int argc, char*
   rt::setBackend(backend);
   int result = 0;
   {
+    // Before the session: the module's windows open on the recording's tap.
+    std::optional<host::Recording> recording;
+    if (!o.record.empty()) recording.emplace(o.record);
     Session session(config);
     host::HostWindow frame(session.launcher());
     rt::setNotifyListener(1, [&frame] { frame.ring(); });
@@ -148,6 +154,8 @@ int runWindows(const Options& o, const host::HostConfig& config, int argc, char*
     } else {
       result = host::screenshotMenu(session.launcher(), *backend, o.screenshot, o.expanded) ? 0 : 1;
     }
+    // What the ending does is no user's doing.
+    recording.reset();
     // No thread may wait on a GUI that stops: open boxes are answered, views closed.
     backend->shutdown();
     // Session's end closes the menus; the frame outlives the notifications.
@@ -188,6 +196,9 @@ int main(int argc, char** argv) {
     std::cerr << "kove-host: " << e.what() << '\n';
     return badUsage;
   } catch (const host::ScriptError& e) {
+    std::cerr << "kove-host: " << e.what() << '\n';
+    return badUsage;
+  } catch (const host::RecordError& e) {
     std::cerr << "kove-host: " << e.what() << '\n';
     return badUsage;
   } catch (const host::ModuleError& e) {

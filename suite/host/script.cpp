@@ -113,15 +113,40 @@ long long scriptNumber(const ScriptStep& step, std::size_t arg, long long least,
   return *n;
 }
 
-int scriptKey(const std::string& name) {
+namespace {
+
+const std::map<std::string, int>& namedKeys() {
   static const std::map<std::string, int> named{
       {"ENTER", rt::key::Enter},        {"TAB", headless::key::Tab},   {"SPACE", headless::key::Space},
       {"UP", headless::key::Up},        {"DOWN", headless::key::Down}, {"LEFT", headless::key::Left},
       {"RIGHT", headless::key::Right},  {"HOME", headless::key::Home}, {"END", headless::key::End}};
+  return named;
+}
+
+const std::map<std::string, int>& buttonNames() {
+  static const std::map<std::string, int> buttons{
+      {"OK", rt::button::Ok},         {"YES", rt::button::Yes},     {"NO", rt::button::No},
+      {"ABORT", rt::button::Abort},   {"RETRY", rt::button::Retry}, {"IGNORE", rt::button::Ignore},
+      {"CANCEL", rt::button::Cancel}, {"HELP", rt::button::Help},   {"NONE", 0}};
+  return buttons;
+}
+
+constexpr int firstFunctionKey = 0x70;
+
+std::string lowerAscii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+}  // namespace
+
+int scriptKey(const std::string& name) {
   if (const std::optional<long long> n = readNumber(name)) return *n >= 1 && *n <= 0xFFFF ? static_cast<int>(*n) : 0;
   std::string k = rt::upper(name);
   std::erase(k, '+');
-  if (auto it = named.find(k); it != named.end()) return it->second;
+  if (auto it = namedKeys().find(k); it != namedKeys().end()) return it->second;
   int alt = 0;
   if (k.starts_with("ALT")) {
     alt = rt::key::Alt;
@@ -129,16 +154,30 @@ int scriptKey(const std::string& name) {
   }
   if (k.size() < 2 || k[0] != 'F') return 0;
   const std::optional<long long> f = readNumber(std::string_view(k).substr(1));
-  return f && *f >= 1 && *f <= 12 ? alt + 0x70 + static_cast<int>(*f - 1) : 0;
+  return f && *f >= 1 && *f <= 12 ? alt + firstFunctionKey + static_cast<int>(*f - 1) : 0;
+}
+
+std::string scriptKeyName(int code) {
+  for (const auto& [name, value] : namedKeys()) {
+    if (value == code) return name.substr(0, 1) + lowerAscii(name.substr(1));
+  }
+  const int base = code & ~rt::key::Alt;
+  if (base >= firstFunctionKey && base < firstFunctionKey + 12) {
+    return std::string((code & rt::key::Alt) != 0 ? "AltF" : "F") + std::to_string(base - firstFunctionKey + 1);
+  }
+  return std::to_string(code);
 }
 
 int scriptButton(const std::string& name) {
-  static const std::map<std::string, int> buttons{
-      {"OK", rt::button::Ok},         {"YES", rt::button::Yes},     {"NO", rt::button::No},
-      {"ABORT", rt::button::Abort},   {"RETRY", rt::button::Retry}, {"IGNORE", rt::button::Ignore},
-      {"CANCEL", rt::button::Cancel}, {"HELP", rt::button::Help},   {"NONE", 0}};
-  auto it = buttons.find(rt::upper(name));
-  return it == buttons.end() ? -1 : it->second;
+  auto it = buttonNames().find(rt::upper(name));
+  return it == buttonNames().end() ? -1 : it->second;
+}
+
+std::string scriptButtonName(int button) {
+  for (const auto& [name, value] : buttonNames()) {
+    if (value == button) return lowerAscii(name);
+  }
+  return "none";
 }
 
 std::vector<ScriptStep> parseScriptText(const std::string& text, const std::string& name) {

@@ -38,8 +38,12 @@ long long scriptNumber(const ScriptStep& step, std::size_t arg, long long least,
                        const std::string& where);
 // The key code of a key name (Enter, Tab, Up, AltF12, Alt+F5, F1, a number), 0 when none.
 int scriptKey(const std::string& name);
+// The name a script gives a key code ("Enter", "AltF12", else the number).
+std::string scriptKeyName(int code);
 // The rt::button of an answer's name, -1 when none.
 int scriptButton(const std::string& name);
+// The name of a box's answer ("yes"; "none" for 0).
+std::string scriptButtonName(int button);
 
 // Replays the steps as the user; out receives what "show", "answer", "session" and
 // "response" print. Must be constructed before any window opens (it installs the

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "input_notify.hpp"
 #include "never_destroyed.hpp"
 #include "rt/text.hpp"
 #include "rt/window.hpp"
@@ -142,6 +143,7 @@ void unregisterOpenWindow(int id) {
 bool postEvent(int windowId, Event e) {
   auto channel = findOpen(windowId);
   if (!channel) return false;
+  detail::notifyPosted(windowId, e);
   channel->post(std::move(e));
   return true;
 }
