@@ -91,7 +91,9 @@ struct ScriptPlayer::Impl {
       out(response(*ended));
       return;
     }
-    if (ended) throw ScriptError(where + ": the menu was refused, " + response(*ended) + " (expect it with 'open refused')");
+    if (ended) {
+      throw ScriptError(where + ": the menu was refused, " + response(*ended) + " (expect it with 'open refused')");
+    }
     current = user.waitForWindow("P1$WINDOW", {}, timeout);
     user.waitIdle(current, timeout);
   }

@@ -1,6 +1,7 @@
 #pragma once
 // What every test of the view shares: the application, the Qt backend in force,
 // the real module loaded and initialised, and a session of a test user.
+#include <QModelIndex>
 #include <QString>
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@ bool drawn(int windowId);
 bool closeAll();
 QWidget* viewOf(int windowId);
 QTreeView* treeOf(int windowId);
+// The first row of a tree that shows text, inside closed branches too.
+QModelIndex rowNamed(QTreeView* tree, const QString& text);
 // The field of a control of the menu window by its name.
 int field(const char* use);
 // How many journal entries of one call carry value as their argument number arg

@@ -21,12 +21,6 @@ namespace {
 
 constexpr int bound = 10000;
 
-QModelIndex rowNamed(QTreeView* tree, const QString& text) {
-  const QModelIndexList hits = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, text, 1,
-                                                    Qt::MatchExactly | Qt::MatchRecursive);
-  return hits.isEmpty() ? QModelIndex() : hits.first();
-}
-
 QMessageBox* openBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
 
 std::string readAll(const std::string& path) {
@@ -81,7 +75,7 @@ class RecordTest : public QObject {
       QTest::mouseClick(control("?Button7"), Qt::LeftButton);  // every branch open
       SETTLE(menu);
       tree->setFocus();
-      const QModelIndex parentescos = rowNamed(tree, QStringLiteral("Parentescos"));
+      const QModelIndex parentescos = fixture::rowNamed(tree, QStringLiteral("Parentescos"));
       tree->scrollTo(parentescos);
       QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(parentescos).center());
       SETTLE(menu);
@@ -102,7 +96,7 @@ class RecordTest : public QObject {
       SETTLE(menu);
       host::postToMenus(1024);  // as the host frame does
       SETTLE(menu);
-      const QModelIndex estudios = rowNamed(tree, QStringLiteral("Estudios"));
+      const QModelIndex estudios = fixture::rowNamed(tree, QStringLiteral("Estudios"));
       tree->scrollTo(estudios);
       QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(estudios).center());
       SETTLE(menu);

@@ -24,19 +24,6 @@ std::string shownWindows(const HeadlessBackend::Impl& d) {
   return out;
 }
 
-const char* kindName(rt::ControlKind kind) {
-  switch (kind) {
-    case rt::ControlKind::Button: return "button";
-    case rt::ControlKind::List: return "list";
-    case rt::ControlKind::Sheet: return "sheet";
-    case rt::ControlKind::Tab: return "tab";
-    case rt::ControlKind::Check: return "check box";
-    case rt::ControlKind::Entry: return "entry";
-    case rt::ControlKind::Prompt: return "prompt";
-  }
-  return "control";
-}
-
 bool takesFocus(rt::ControlKind kind) {
   return kind == rt::ControlKind::Button || kind == rt::ControlKind::List ||
          kind == rt::ControlKind::Check || kind == rt::ControlKind::Entry;
