@@ -11,11 +11,19 @@
 #include <sstream>
 
 #include "fixture.hpp"
+#include "headless/headless.hpp"
 #include "recorder.hpp"
 #include "rt/journal.hpp"
 #include "rt/window.hpp"
 #include "script.hpp"
 #include "test_classes.hpp"
+
+// One input as a view posts it, to window 1 or 2.
+struct Posted {
+  int window;
+  rt::Event event;
+};
+Q_DECLARE_METATYPE(std::vector<Posted>)
 
 namespace {
 
@@ -50,12 +58,103 @@ std::vector<std::vector<std::string>> byThread(const std::vector<rt::JournalEntr
   return out;
 }
 
+// A window shown to a tap: a button, a list, an entry and a check box.
+rt::WindowDef definition() {
+  rt::WindowDef w;
+  w.label = "W1";
+  w.controls = {rt::makeControl(rt::ControlKind::Button, "?Ok", "Aceptar", {}),
+                rt::makeControl(rt::ControlKind::List, "?List1", "", {}),
+                rt::makeControl(rt::ControlKind::Entry, "?Name", "", {}),
+                rt::makeControl(rt::ControlKind::Check, "?Flag", "", {})};
+  w.controls[3].trueValue = "S";
+  return w;
+}
+
+rt::WindowSnapshot shownAs(int id) {
+  rt::WindowSnapshot s;
+  s.id = id;
+  s.label = "W1";
+  s.controls.resize(4);
+  for (const char* text : {"Registro", "Otro", "Registro", "2024 Informe"}) {
+    rt::ListRow r;
+    r.text = text;
+    s.controls[1].rows.push_back(r);
+  }
+  return s;
+}
+
+rt::Event input(int code, int field = 0, LONG position = 0) {
+  rt::Event e;
+  e.code = code;
+  e.field = field;
+  e.position = position;
+  return e;
+}
+
+rt::Event withValue(rt::Event e, std::string value) {
+  e.value = std::move(value);
+  return e;
+}
+
 }  // namespace
 
 class RecordTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void inputIsWrittenAsTheScriptLineThatReplaysIt_data() {
+    QTest::addColumn<std::vector<Posted>>("posted");
+    QTest::addColumn<QString>("lines");
+    // Two windows of one label; the second opened last and is current.
+    const int a = 2, b = 1;
+    QTest::newRow("a row by its text") << std::vector<Posted>{{a, input(rt::event::NewSelection, 2, 2)}}
+                                       << "select ?List1 \"Otro\"\n";
+    QTest::newRow("the second row of a text") << std::vector<Posted>{{a, input(rt::event::Accepted, 2, 3)}}
+                                              << "accept ?List1 \"Registro\" #2\n";
+    QTest::newRow("a text that reads as a number") << std::vector<Posted>{{a, input(rt::event::Expanded, 2, 4)}}
+                                                   << "expand ?List1 4\n";
+    QTest::newRow("no row") << std::vector<Posted>{{a, input(rt::event::NewSelection, 2, 0)}} << "clear ?List1\n";
+    QTest::newRow("a tick by the box's own values")
+        << std::vector<Posted>{{a, withValue(input(rt::event::Accepted, 4), "S")},
+                               {a, withValue(input(rt::event::Accepted, 4), "N")}}
+        << "tick ?Flag on\nwait idle\ntick ?Flag off\n";
+    QTest::newRow("a typed text") << std::vector<Posted>{{a, withValue(input(rt::event::Accepted, 3), "Ana Ruiz")}}
+                                  << "type ?Name \"Ana Ruiz\"\n";
+    QTest::newRow("a typed quote") << std::vector<Posted>{{a, withValue(input(rt::event::Accepted, 3), "a\"b")}}
+                                   << "# not recordable: a typed text with a quote\n";
+    QTest::newRow("a key by its name") << std::vector<Posted>{{a, [] {
+                                            rt::Event e = input(rt::event::PressedKey, 2);
+                                            e.keycode = rt::key::AltF12;
+                                            return e;
+                                          }()}}
+                                       << "key AltF12\n";
+    QTest::newRow("a post to every menu is one post")
+        << std::vector<Posted>{{a, input(99999)}, {b, input(99999)}, {a, input(1024)}}
+        << "post 99999\nwait idle\npost 1024\n";
+    QTest::newRow("a second close of a window")
+        << std::vector<Posted>{{a, input(rt::event::CloseWindow)}, {a, input(rt::event::CloseWindow)}} << "close\n";
+    QTest::newRow("the older window")
+        << std::vector<Posted>{{b, input(rt::event::Accepted, 1)}, {b, input(rt::event::Accepted, 1)},
+                               {a, input(rt::event::CloseWindow)}}
+        << "use W1 #1\npress ?Ok\nwait idle\npress ?Ok\nwait idle\nuse W1 #2\nclose\n";
+  }
+  void inputIsWrittenAsTheScriptLineThatReplaysIt() {
+    QFETCH(std::vector<Posted>, posted);
+    QFETCH(QString, lines);
+    auto tap = std::make_shared<host::WindowTap>(std::make_shared<headless::HeadlessBackend>());
+    auto out = std::make_unique<std::ostringstream>();
+    const std::ostringstream& written = *out;
+    const auto recorder = std::make_shared<host::ScriptRecorder>(std::move(out), tap);
+    tap->setObserver(recorder);
+    tap->opened(definition(), shownAs(1));
+    tap->opened(definition(), shownAs(2));
+    const std::size_t opening = written.str().size();
+    for (const Posted& p : posted) recorder->posted(p.window, p.event);
+    QCOMPARE(written.str().substr(0, opening), std::string("wait window W1\nwait window W1\n"));
+    QCOMPARE(written.str().substr(opening), lines.toStdString());
+    tap->setObserver(nullptr);
+  }
+
   void aRecordedSessionReplaysHeadlessToTheSameJournal() {
     const std::string path = fixture::scratch("recorded.kvs");
     rt::journal().clear();
