@@ -152,7 +152,6 @@ void ScriptedUser::post(int windowId, rt::Event e) {
 struct ScriptedUser::Target {
   rt::ControlDef def;
   rt::ControlState state;
-  LONG thread = 0;
 };
 
 ScriptedUser::Target ScriptedUser::target(int windowId, int field,
@@ -176,7 +175,7 @@ ScriptedUser::Target ScriptedUser::target(int windowId, int field,
   if (!reachable(w, field)) {
     throw ActionRefused(what + ": " + def.use + " is hidden or disabled, or its window is hidden");
   }
-  return {def, w.state.controls[static_cast<std::size_t>(field - 1)], w.state.thread};
+  return {def, w.state.controls[static_cast<std::size_t>(field - 1)]};
 }
 
 LONG ScriptedUser::listRow(const Target& t, LONG pos) const {
@@ -261,9 +260,11 @@ bool ScriptedUser::keyOnList(int windowId, const Target& t, int keycode) {
   static constexpr int navigation[] = {key::Up, key::Down, key::Home, key::End, key::Left, key::Right};
   if (std::find(std::begin(navigation), std::end(navigation), keycode) == std::end(navigation)) return false;
   const ListMove move = moveInList(t.state.rows, current, keycode);
-  if (move.kind == ListMove::Select) post(windowId, eventOf(rt::event::NewSelection, t.state.field, move.row));
-  if (move.kind == ListMove::Expand) post(windowId, eventOf(rt::event::Expanded, t.state.field, move.row));
-  if (move.kind == ListMove::Collapse) post(windowId, eventOf(rt::event::Contracted, t.state.field, move.row));
+  if (move.kind == ListMove::None) return true;
+  const int code = move.kind == ListMove::Select   ? rt::event::NewSelection
+                   : move.kind == ListMove::Expand ? rt::event::Expanded
+                                                   : rt::event::Contracted;
+  post(windowId, eventOf(code, t.state.field, move.row));
   return true;
 }
 
@@ -274,7 +275,7 @@ std::optional<ScriptedUser::Target> ScriptedUser::focused(int windowId) const {
   const auto& w = d.windows.at(windowId);
   if (focus < 1 || focus > static_cast<int>(w.def.controls.size()) || !reachable(w, focus)) return std::nullopt;
   return Target{w.def.controls[static_cast<std::size_t>(focus - 1)],
-                w.state.controls[static_cast<std::size_t>(focus - 1)], w.state.thread};
+                w.state.controls[static_cast<std::size_t>(focus - 1)]};
 }
 
 void ScriptedUser::pressKey(int windowId, int keycode) {
