@@ -15,6 +15,11 @@ bool quotable(const std::string& utf8) { return utf8.find('"') == std::string::n
 
 bool startsWithDigit(const std::string& s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
 
+// A control by its name, or by its field number when it has none.
+std::string controlName(const rt::ControlDef& c, int field) {
+  return c.use.empty() ? std::to_string(field) : rt::toUtf8(c.use);
+}
+
 }  // namespace
 
 ScriptRecorder::ScriptRecorder(std::unique_ptr<std::ostream> out, std::shared_ptr<const WindowTap> tap)
@@ -53,7 +58,7 @@ std::string ScriptRecorder::lineFor(int windowId, const rt::Event& e) const {
     return "";
   }
   const rt::ControlDef& c = def->controls[static_cast<std::size_t>(e.field - 1)];
-  const std::string name = c.use.empty() ? std::to_string(e.field) : rt::toUtf8(c.use);
+  const std::string name = controlName(c, e.field);
   const bool list = c.kind == rt::ControlKind::List;
   switch (e.code) {
     case rt::event::NewSelection:
@@ -70,12 +75,40 @@ std::string ScriptRecorder::lineFor(int windowId, const rt::Event& e) const {
     case rt::ControlKind::List: return "accept " + name + " " + rowWords(*shown, e.field, e.position);
     case rt::ControlKind::Button: return "press " + name;
     case rt::ControlKind::Check: return "tick " + name + (e.value == c.trueValue ? " on" : " off");
-    case rt::ControlKind::Entry: {
-      const std::string text = rt::toUtf8(e.value.value_or(std::string()));
-      return quotable(text) ? "type " + name + " " + quoted(text) : "# not recordable: a typed text with a quote";
-    }
+    case rt::ControlKind::Entry: return entryLine("type", windowId, e.field, e.value.value_or(std::string()));
     default: return "";
   }
+}
+
+std::string ScriptRecorder::entryLine(const char* action, int windowId, int field, const std::string& value) const {
+  const std::optional<rt::WindowDef> def = tap_->definition(windowId);
+  if (!def || field < 1 || static_cast<std::size_t>(field) > def->controls.size()) return "";
+  const std::string name = controlName(def->controls[static_cast<std::size_t>(field - 1)], field);
+  const std::string text = rt::toUtf8(value);
+  if (!quotable(text)) return "# not recordable: a typed text with a quote";
+  return std::string(action) + " " + name + " " + quoted(text);
+}
+
+void ScriptRecorder::flushEdit() {
+  if (!edit_) return;
+  const Edit pending = std::move(*edit_);
+  edit_.reset();
+  const std::string line = entryLine("edit", pending.window, pending.field, pending.value);
+  if (line.empty()) return;
+  actOn(pending.window);
+  write(line);
+  acted_ = true;
+}
+
+void ScriptRecorder::edited(int windowId, int field, const std::string& value) {
+  std::lock_guard lock(mutex_);
+  if (edit_ && (edit_->window != windowId || edit_->field != field)) flushEdit();
+  edit_ = Edit{windowId, field, value};
+}
+
+void ScriptRecorder::finish() {
+  std::lock_guard lock(mutex_);
+  flushEdit();
 }
 
 void ScriptRecorder::actOn(int windowId) {
@@ -93,6 +126,12 @@ void ScriptRecorder::actOn(int windowId) {
 
 void ScriptRecorder::posted(int windowId, const rt::Event& e) {
   std::lock_guard lock(mutex_);
+  // Enter on the text typed is "type"; anything else comes after the edit.
+  if (edit_ && e.code == rt::event::Accepted && edit_->window == windowId && edit_->field == e.field &&
+      e.value == edit_->value) {
+    edit_.reset();
+  }
+  flushEdit();
   if (e.code >= rt::event::User) {
     if (e.code == postCode_ && postedTo_.insert(windowId).second) return;
     if (acted_) write("wait idle");
@@ -113,6 +152,7 @@ void ScriptRecorder::posted(int windowId, const rt::Event& e) {
 
 void ScriptRecorder::windowOpened(const rt::WindowSnapshot& state) {
   std::lock_guard lock(mutex_);
+  flushEdit();
   postCode_ = 0;
   if (rt::sameTextNoCase(state.label, menuLabel)) {
     // The host frame opens menus; the menu's own windows answer the user's input.
@@ -127,6 +167,7 @@ void ScriptRecorder::windowOpened(const rt::WindowSnapshot& state) {
 
 void ScriptRecorder::windowClosed(int windowId) {
   std::lock_guard lock(mutex_);
+  flushEdit();
   if (windowId != current_) return;
   write("wait closed");
   current_ = 0;
@@ -135,6 +176,7 @@ void ScriptRecorder::windowClosed(int windowId) {
 
 void ScriptRecorder::answered(const rt::MessageRequest&, int button) {
   std::lock_guard lock(mutex_);
+  flushEdit();
   postCode_ = 0;
   write("answer " + scriptButtonName(button));
   acted_ = true;
@@ -154,6 +196,7 @@ Recording::Recording(const std::string& path) {
 Recording::~Recording() {
   rt::setInputObserver(nullptr);
   tap_->setObserver(nullptr);
+  recorder_->finish();
   rt::setBackend(tap_->inner());
 }
 

@@ -21,11 +21,11 @@ constexpr std::size_t manyWords = 64;
 
 const std::map<std::string, Arity>& commands() {
   static const std::map<std::string, Arity> known{
-      {"open", {0, 1}},    {"wait", {1, 2}},     {"use", {1, 2}},      {"show", {0, 0}},
-      {"choose", {2, 3}},  {"select", {2, 3}},   {"expand", {2, 3}},   {"collapse", {2, 3}},
-      {"accept", {2, 3}},  {"clear", {1, 1}},    {"type", {1, 2}},     {"tick", {2, 2}},
-      {"press", {1, 1}},   {"key", {1, 1}},      {"resize", {2, 2}},   {"close", {0, 0}},
-      {"answer", {1, 1}},  {"post", {1, 1}},     {"session", {1, manyWords}},
+      {"open", {0, 1}},     {"wait", {1, 2}},    {"use", {1, 2}},     {"show", {0, 0}},
+      {"choose", {2, 3}},   {"select", {2, 3}},  {"expand", {2, 3}},  {"collapse", {2, 3}},
+      {"accept", {2, 3}},   {"clear", {1, 1}},   {"type", {1, 2}},    {"edit", {1, 2}},
+      {"tick", {2, 2}},     {"press", {1, 1}},   {"key", {1, 1}},     {"resize", {2, 2}},
+      {"close", {0, 0}},    {"answer", {1, 1}},  {"post", {1, 1}},    {"session", {1, manyWords}},
       {"response", {0, 0}}, {"timeout", {1, 1}},
   };
   return known;

@@ -145,6 +145,8 @@ struct ScriptPlayer::Impl {
       user.clearSelection(window(where), field(s, where));
     } else if (c == "type") {
       user.typeAndAccept(window(where), field(s, where), rt::fromUtf8(a.size() > 1 ? a[1] : std::string()));
+    } else if (c == "edit") {
+      user.edit(window(where), field(s, where), rt::fromUtf8(a.size() > 1 ? a[1] : std::string()));
     } else if (c == "tick") {
       user.tick(window(where), field(s, where), a[1] == "on");
     } else if (c == "press") {

@@ -8,6 +8,7 @@
 #include <QTreeView>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "fixture.hpp"
@@ -18,10 +19,12 @@
 #include "script.hpp"
 #include "test_classes.hpp"
 
-// One input as a view posts it, to window 1 or 2.
+// One input as a view hands it in, to window 1 or 2: an event posted, or, when
+// edit is set, that text reported as typed into the event's field.
 struct Posted {
   int window;
   rt::Event event;
+  std::optional<std::string> edit = std::nullopt;
 };
 Q_DECLARE_METATYPE(std::vector<Posted>)
 
@@ -120,6 +123,13 @@ class RecordTest : public QObject {
         << "tick ?Flag on\nwait idle\ntick ?Flag off\n";
     QTest::newRow("a typed text") << std::vector<Posted>{{a, withValue(input(rt::event::Accepted, 3), "Ana Ruiz")}}
                                   << "type ?Name \"Ana Ruiz\"\n";
+    QTest::newRow("a text typed and accepted")
+        << std::vector<Posted>{{a, input(0, 3), "An"}, {a, input(0, 3), "Ana"},
+                               {a, withValue(input(rt::event::Accepted, 3), "Ana")}}
+        << "type ?Name \"Ana\"\n";
+    QTest::newRow("a text typed and left")
+        << std::vector<Posted>{{a, input(0, 3), "An"}, {a, input(0, 3), "Ana"}, {a, input(rt::event::Accepted, 1)}}
+        << "edit ?Name \"Ana\"\nwait idle\npress ?Ok\n";
     QTest::newRow("a typed quote") << std::vector<Posted>{{a, withValue(input(rt::event::Accepted, 3), "a\"b")}}
                                    << "# not recordable: a typed text with a quote\n";
     QTest::newRow("a key by its name") << std::vector<Posted>{{a, [] {
@@ -149,7 +159,13 @@ class RecordTest : public QObject {
     tap->opened(definition(), shownAs(1));
     tap->opened(definition(), shownAs(2));
     const std::size_t opening = written.str().size();
-    for (const Posted& p : posted) recorder->posted(p.window, p.event);
+    for (const Posted& p : posted) {
+      if (p.edit) {
+        recorder->edited(p.window, p.event.field, *p.edit);
+      } else {
+        recorder->posted(p.window, p.event);
+      }
+    }
     QCOMPARE(written.str().substr(0, opening), std::string("wait window W1\nwait window W1\n"));
     QCOMPARE(written.str().substr(opening), lines.toStdString());
     tap->setObserver(nullptr);
@@ -195,6 +211,13 @@ class RecordTest : public QObject {
       SETTLE(menu);
       host::postToMenus(1024);  // as the host frame does
       SETTLE(menu);
+      find->setFocus();
+      find->selectAll();
+      QTest::keyClicks(find, QStringLiteral("Estud"));  // left without Enter
+      QTest::mouseClick(control("?loc:exact"), Qt::LeftButton);
+      SETTLE(menu);
+      QTest::mouseClick(control("?loc:exact"), Qt::LeftButton);
+      SETTLE(menu);
       const QModelIndex estudios = fixture::rowNamed(tree, QStringLiteral("Estudios"));
       tree->scrollTo(estudios);
       QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(estudios).center());
@@ -215,7 +238,7 @@ class RecordTest : public QObject {
     QCOMPARE(fixture::journalCount("START", "Pek4:BrwTET"), 1);
     const std::string script = readAll(path);
     for (const char* line : {"\nopen\n", "\npress ?Button7\n", "\nselect ?List1 \"Parentescos\"\n",
-                             "\ntick ?loc:exact on\n", "\ntick ?loc:exact off\n", "\ntype ?loc:find \"capacit\"\n",
+                             "\ntick ?loc:exact on\n", "\nedit ?loc:find \"Estud\"\nwait idle\ntick ?loc:exact on\n", "\ntick ?loc:exact off\n", "\ntype ?loc:find \"capacit\"\n",
                              "\nkey AltF12\nanswer cancel\n", "\nresize ", "\npost 1024\n",
                              "\naccept ?List1 \"Estudios\"\nwait window Pek4:BrwTET\n", "\nclose\nwait closed\n"}) {
       QVERIFY2(script.find(line) != std::string::npos, (std::string("no ") + line + " in:\n" + script).c_str());

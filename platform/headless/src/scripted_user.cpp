@@ -215,6 +215,11 @@ void ScriptedUser::typeAndAccept(int windowId, int field, std::string_view text)
   post(windowId, std::move(e));
 }
 
+void ScriptedUser::edit(int windowId, int field, std::string_view text) {
+  target(windowId, field, {rt::ControlKind::Entry}, "edit");
+  rt::reportEdit(windowId, field, std::string(text));
+}
+
 void ScriptedUser::tick(int windowId, int field, bool on) {
   // A check box stores the values its definition gives it.
   const Target t = target(windowId, field, {rt::ControlKind::Check}, "tick");

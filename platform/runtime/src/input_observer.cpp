@@ -18,9 +18,17 @@ ObserverSlot& slot() {
   return instance.get();
 }
 
+std::shared_ptr<InputObserver> inForce() {
+  ObserverSlot& s = slot();
+  std::lock_guard lock(s.mutex);
+  return s.observer;
+}
+
 }  // namespace
 
 InputObserver::~InputObserver() = default;
+
+void InputObserver::edited(int, int, const std::string&) {}
 
 void setInputObserver(std::shared_ptr<InputObserver> observer) {
   ObserverSlot& s = slot();
@@ -31,13 +39,11 @@ void setInputObserver(std::shared_ptr<InputObserver> observer) {
 namespace detail {
 
 void notifyPosted(int windowId, const Event& e) {
-  std::shared_ptr<InputObserver> observer;
-  {
-    ObserverSlot& s = slot();
-    std::lock_guard lock(s.mutex);
-    observer = s.observer;
-  }
-  if (observer) observer->posted(windowId, e);
+  if (auto o = inForce()) o->posted(windowId, e);
+}
+
+void notifyEdited(int windowId, int field, const std::string& value) {
+  if (auto o = inForce()) o->edited(windowId, field, value);
 }
 
 }  // namespace detail

@@ -159,7 +159,10 @@ std::vector<int> openWindows(std::string_view label) {
 }
 
 void reportEdit(int windowId, int field, std::string value) {
-  if (auto channel = findOpen(windowId)) channel->reportEdit(field, std::move(value));
+  if (auto channel = findOpen(windowId)) {
+    detail::notifyEdited(windowId, field, value);
+    channel->reportEdit(field, std::move(value));
+  }
 }
 
 bool waitWindowIdle(int windowId, std::chrono::milliseconds timeout) {

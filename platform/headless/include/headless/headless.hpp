@@ -111,6 +111,9 @@ class KOVE_API ScriptedUser {
   void clearSelection(int windowId, int field);
   // Types text into an entry and accepts it.
   void typeAndAccept(int windowId, int field, std::string_view text);
+  // Types text into an entry without accepting it: the window's program reads it
+  // when it updates its variables from the view.
+  void edit(int windowId, int field, std::string_view text);
   // Sets a check box (value "1" or "0") and accepts it.
   void tick(int windowId, int field, bool on);
   // Presses a button (Accepted).
