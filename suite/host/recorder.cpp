@@ -185,7 +185,7 @@ void ScriptRecorder::answered(const rt::MessageRequest&, int button) {
 Recording::Recording(const std::string& path) {
   auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
   if (!*file) throw RecordError(path + ": cannot be written");
-  *file << "# kove-host --record: replay with kove-host --script\n";
+  *file << "# kove-host --record: replay with kove-host --script\n" << std::flush;
   tap_ = std::make_shared<WindowTap>(rt::backend());
   recorder_ = std::make_shared<ScriptRecorder>(std::move(file), tap_);
   tap_->setObserver(recorder_);
