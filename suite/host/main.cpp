@@ -1,5 +1,5 @@
 // kove-host: the suite's host program for the "Hojas de Vida" menu module.
-//   kove-host [--config FILE] [--trace]                 window mode (Qt)
+//   kove-host [--config FILE] [--trace] [--record FILE] window mode (Qt)
 //   kove-host --script FILE [--config FILE]             script mode (no display)
 //   kove-host --screenshot FILE [--expanded] [--config FILE]
 //   kove-host --load-rights TEXT [--store FILE | --config FILE]   text into a store
@@ -22,6 +22,7 @@
 #include "module_library.hpp"
 #include "output.hpp"
 #include "qtview/qt_backend.hpp"
+#include "recorder.hpp"
 #include "rt/journal.hpp"
 #include "rt/thread.hpp"
 #include "screenshot.hpp"
@@ -41,14 +42,14 @@ constexpr int badUsage = 2;
 
 struct Options {
   std::string config = KOVE_DEFAULT_CONFIG;
-  std::string script, screenshot;
+  std::string script, screenshot, record;
   std::string loadRights, dumpRights, store;  // the rights commands
   bool configGiven = false;
   bool trace = false, expanded = false;
 };
 
 const char* const usage =
-    "usage: kove-host [--config FILE] [--trace]\n"
+    "usage: kove-host [--config FILE] [--trace] [--record FILE]\n"
     "       kove-host --script FILE [--config FILE]\n"
     "       kove-host --screenshot FILE [--expanded] [--config FILE]\n"
     "       kove-host --load-rights TEXT [--store FILE | --config FILE]\n"
@@ -73,8 +74,12 @@ std::optional<Options> parseArguments(int argc, char** argv) {
     if (arg == "--load-rights" && value(o.loadRights)) continue;
     if (arg == "--dump-rights" && value(o.dumpRights)) continue;
     if (arg == "--store" && value(o.store)) continue;
-    if (arg == "--script" && value(o.script)) continue;
+    if (arg == "--script" && value(o.script)) {
+      if (o.script.empty()) return std::nullopt;
+      continue;
+    }
     if (arg == "--screenshot" && value(o.screenshot)) continue;
+    if (arg == "--record" && value(o.record) && !o.record.empty()) continue;
     if (arg == "--trace") {
       o.trace = true;
       continue;
@@ -88,9 +93,10 @@ std::optional<Options> parseArguments(int argc, char** argv) {
   if (!o.script.empty() && !o.screenshot.empty()) return std::nullopt;
   const bool rightsCommand = !o.loadRights.empty() || !o.dumpRights.empty();
   if (!o.loadRights.empty() && !o.dumpRights.empty()) return std::nullopt;
-  if (rightsCommand && (!o.script.empty() || !o.screenshot.empty() || (o.configGiven && !o.store.empty())))
+  if (rightsCommand && (!o.script.empty() || !o.screenshot.empty() || !o.record.empty() || (o.configGiven && !o.store.empty())))
     return std::nullopt;
   if (!rightsCommand && !o.store.empty()) return std::nullopt;
+  if (!o.record.empty() && (!o.script.empty() || !o.screenshot.empty())) return std::nullopt;
   return o;
 }
 
@@ -191,6 +197,9 @@ int runWindows(const Options& o, const host::HostConfig& config, std::optional<s
   rt::setBackend(backend);
   int result = 0;
   {
+    // Before the session: the module's windows open on the recording's tap.
+    std::optional<host::Recording> recording;
+    if (!o.record.empty()) recording.emplace(o.record);
     Session session(config);
     host::HostWindow frame(session.launcher());
     frame.followJournal(o.trace);
@@ -204,6 +213,8 @@ int runWindows(const Options& o, const host::HostConfig& config, std::optional<s
     } else {
       result = host::screenshotMenu(session.launcher(), *backend, o.screenshot, o.expanded) ? 0 : 1;
     }
+    // What the ending does is no user's doing.
+    recording.reset();
     // No thread may wait on a GUI that stops: open boxes are answered, views closed.
     backend->shutdown();
     // Session's end closes the menus; the frame outlives the notifications.
@@ -283,6 +294,9 @@ int main(int argc, char** argv) {
     std::cerr << "kove-host: " << e.what() << '\n';
     return badUsage;
   } catch (const host::ScriptError& e) {
+    std::cerr << "kove-host: " << e.what() << '\n';
+    return badUsage;
+  } catch (const host::RecordError& e) {
     std::cerr << "kove-host: " << e.what() << '\n';
     return badUsage;
   } catch (const host::ModuleError& e) {
