@@ -1,5 +1,5 @@
 // kove-host: the suite's host program for the "Hojas de Vida" menu module.
-//   kove-host [--config FILE] [--trace]                 window mode (Qt, loaded for it)
+//   kove-host [--config FILE] [--trace] [--record FILE] window mode (Qt, loaded for it)
 //   kove-host --script FILE [--config FILE]             script mode (no display)
 //   kove-host --screenshot FILE [--expanded] [--config FILE]
 //   kove-host --load-rights TEXT [--store FILE | --config FILE]   text into a store
@@ -12,6 +12,7 @@
 #include "denta/session.hpp"
 #include "host_config.hpp"
 #include "output.hpp"
+#include "recorder.hpp"
 #include "rt/journal.hpp"
 #include "rt/thread.hpp"
 #include "script.hpp"
@@ -28,14 +29,14 @@ constexpr int badUsage = 2;
 
 struct Options {
   std::string config = KOVE_DEFAULT_CONFIG;
-  std::string script, screenshot;
+  std::string script, screenshot, record;
   std::string loadRights, dumpRights, store;  // the rights commands
   bool configGiven = false;
   bool trace = false, expanded = false;
 };
 
 const char* const usage =
-    "usage: kove-host [--config FILE] [--trace]\n"
+    "usage: kove-host [--config FILE] [--trace] [--record FILE]\n"
     "       kove-host --script FILE [--config FILE]\n"
     "       kove-host --screenshot FILE [--expanded] [--config FILE]\n"
     "       kove-host --load-rights TEXT [--store FILE | --config FILE]\n"
@@ -60,8 +61,12 @@ std::optional<Options> parseArguments(int argc, char** argv) {
     if (arg == "--load-rights" && value(o.loadRights)) continue;
     if (arg == "--dump-rights" && value(o.dumpRights)) continue;
     if (arg == "--store" && value(o.store)) continue;
-    if (arg == "--script" && value(o.script)) continue;
+    if (arg == "--script" && value(o.script)) {
+      if (o.script.empty()) return std::nullopt;
+      continue;
+    }
     if (arg == "--screenshot" && value(o.screenshot)) continue;
+    if (arg == "--record" && value(o.record) && !o.record.empty()) continue;
     if (arg == "--trace") {
       o.trace = true;
       continue;
@@ -75,9 +80,10 @@ std::optional<Options> parseArguments(int argc, char** argv) {
   if (!o.script.empty() && !o.screenshot.empty()) return std::nullopt;
   const bool rightsCommand = !o.loadRights.empty() || !o.dumpRights.empty();
   if (!o.loadRights.empty() && !o.dumpRights.empty()) return std::nullopt;
-  if (rightsCommand && (!o.script.empty() || !o.screenshot.empty() || (o.configGiven && !o.store.empty())))
+  if (rightsCommand && (!o.script.empty() || !o.screenshot.empty() || !o.record.empty() || (o.configGiven && !o.store.empty())))
     return std::nullopt;
   if (!rightsCommand && !o.store.empty()) return std::nullopt;
+  if (!o.record.empty() && (!o.script.empty() || !o.screenshot.empty())) return std::nullopt;
   return o;
 }
 
@@ -164,6 +170,7 @@ int main(int argc, char** argv) {
                              .screenshot = options->screenshot,
                              .expanded = options->expanded,
                              .trace = options->trace,
+                             .record = options->record,
                              .password = std::move(password),
                              .endSignals = endSignals,
                              .argc = argc,
@@ -179,6 +186,9 @@ int main(int argc, char** argv) {
     std::cerr << "kove-host: " << e.what() << '\n';
     return badUsage;
   } catch (const host::ScriptError& e) {
+    std::cerr << "kove-host: " << e.what() << '\n';
+    return badUsage;
+  } catch (const host::RecordError& e) {
     std::cerr << "kove-host: " << e.what() << '\n';
     return badUsage;
   } catch (const host::ModuleError& e) {

@@ -15,6 +15,7 @@ struct WindowMode {
   std::string screenshot;  // empty: the frame window, on the screen
   bool expanded = false;   // screenshot: after "Expandir Todo"
   bool trace = false;      // print the journal on stdout
+  std::string record;      // not empty: the user's actions are written there as a script
   std::optional<std::string> password;  // none: asked for in a dialog
   const SignalWatch& endSignals;
   int argc;

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "input_notify.hpp"
 #include "never_destroyed.hpp"
 #include "rt/text.hpp"
 #include "rt/window.hpp"
@@ -182,6 +183,7 @@ void unregisterOpenWindow(int id) {
 bool postEvent(int windowId, Event e) {
   auto channel = findOpen(windowId);
   if (!channel) return false;
+  detail::notifyPosted(windowId, e);
   channel->post(std::move(e));
   return true;
 }
@@ -197,7 +199,10 @@ std::vector<int> openWindows(std::string_view label) {
 }
 
 void reportEdit(int windowId, int field, std::string value) {
-  if (auto channel = findOpen(windowId)) channel->reportEdit(field, std::move(value));
+  if (auto channel = findOpen(windowId)) {
+    detail::notifyEdited(windowId, field, value);
+    channel->reportEdit(field, std::move(value));
+  }
 }
 
 bool waitWindowIdle(int windowId, std::chrono::milliseconds timeout) {

@@ -4,12 +4,14 @@
 #include <QSocketNotifier>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "denta/session.hpp"
 #include "host_window.hpp"
 #include "output.hpp"
 #include "password_dialog.hpp"
 #include "qtview/qt_backend.hpp"
+#include "recorder.hpp"
 #include "rt/journal.hpp"
 #include "rt/thread.hpp"
 #include "screenshot.hpp"
@@ -44,6 +46,9 @@ int runWindows(host::WindowMode& o) {
   rt::setBackend(backend);
   int result = 0;
   {
+    // Before the session: the module's windows open on the recording's tap.
+    std::optional<host::Recording> recording;
+    if (!o.record.empty()) recording.emplace(o.record);
     host::Session session(o.config);
     host::HostWindow frame(session.launcher());
     frame.followJournal(o.trace);
@@ -57,6 +62,8 @@ int runWindows(host::WindowMode& o) {
     } else {
       result = host::screenshotMenu(session.launcher(), *backend, o.screenshot, o.expanded) ? 0 : 1;
     }
+    // What the ending does is no user's doing.
+    recording.reset();
     // No thread may wait on a GUI that stops: open boxes are answered, views closed.
     backend->shutdown();
     // Session's end closes the menus; the frame outlives the notifications.
