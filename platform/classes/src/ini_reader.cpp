@@ -92,7 +92,7 @@ std::string kindOf(mode_t mode) {
   if (S_ISFIFO(mode)) return "a FIFO";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
   if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
+  return "a special file";
 }
 
 std::string systemMessage(int error) { return std::generic_category().message(error); }
@@ -128,8 +128,8 @@ std::string readBounded(const std::string& path) {
     throw IniError(path, 0, "is " + kindOf(status.st_mode) + ", not a regular file");
   const std::string tooLarge = "larger than " + std::to_string(iniFileLimit) + " bytes";
   if (static_cast<std::size_t>(status.st_size) > iniFileLimit) throw IniError(path, 0, tooLarge);
-  // Room for one byte more than fstat saw tells a file that grew since; it may
-  // grow up to one byte past the limit, which refuses it.
+  // Read on past the size fstat saw, for a file that grew since, but never more
+  // than one byte past the limit: that byte refuses it.
   std::string text(static_cast<std::size_t>(status.st_size) + 1, '\0');
   std::size_t got = 0;
   for (;;) {

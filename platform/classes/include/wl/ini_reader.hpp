@@ -1,7 +1,7 @@
 #pragma once
 // The one reader of the suite's text settings files (INIClass files, the host's
 // configuration, the rights file). Every line is taken whole or refused at its
-// line; nothing is cut, continued or guessed. The format: README, "Text files".
+// line; nothing is cut, continued or guessed. The format: README, "Text settings files".
 #include <cstddef>
 #include <functional>
 #include <optional>
