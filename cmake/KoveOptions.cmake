@@ -16,7 +16,6 @@ endif()
 
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(INIH REQUIRED IMPORTED_TARGET GLOBAL inih)
 
 # kove_add_library(name SHARED|STATIC sources...): a layer with its public headers in include/.
 function(kove_add_library name kind)
