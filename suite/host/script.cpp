@@ -119,11 +119,13 @@ class DefinitionTap : public rt::Backend {
     }
     inner_->opened(def, state);
   }
-  void changed(const rt::WindowSnapshot& state) override { inner_->changed(state); }
+  void changed(const rt::WindowChange& change) override { inner_->changed(change); }
   void closed(int windowId) override { inner_->closed(windowId); }
   int message(const rt::MessageRequest& request) override { return inner_->message(request); }
-  void waitUntil(const std::function<bool()>& ready) override { inner_->waitUntil(ready); }
-  void wake() override { inner_->wake(); }
+  void waitUntil(rt::Wakeup& wakeup, const std::function<bool()>& ready) override {
+    inner_->waitUntil(wakeup, ready);
+  }
+  void wake(rt::Wakeup& wakeup) override { inner_->wake(wakeup); }
 
   int field(const std::string& label, const std::string& use) const {
     std::lock_guard lock(mutex_);

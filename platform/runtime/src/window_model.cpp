@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "rt/text.hpp"
 #include "window_impl.hpp"
@@ -27,15 +28,56 @@ void Window::Impl::readVariables() {
 }
 
 void Window::Impl::readRows() {
-  for (ControlModel& c : controls) readRows(c);
+  for (auto c = controls.begin(); c != controls.end(); ++c) {
+    if (!c->list) continue;
+    auto fresh = std::find_if(controls.begin(), c, [&](const ControlModel& m) { return m.list == c->list; });
+    readRows(*c, fresh == c ? nullptr : &*fresh);
+  }
 }
 
-void Window::Impl::readRows(ControlModel& c) {
-  if (!c.list) return;
-  const std::size_t n = c.list->rowCount();
-  c.rows.clear();
-  c.rows.reserve(n);
-  for (std::size_t pos = 1; pos <= n; ++pos) c.rows.push_back(c.list->row(pos));
+namespace {
+
+// Adds row pos to the changed ranges, joining it to the range it continues.
+void markChanged(std::vector<RowRange>& ranges, std::size_t pos) {
+  if (!ranges.empty() && ranges.back().kind == RowRange::Kind::Changed &&
+      ranges.back().first + ranges.back().count == pos) {
+    ++ranges.back().count;
+  } else {
+    ranges.push_back({RowRange::Kind::Changed, pos, 1});
+  }
+}
+
+}  // namespace
+
+void Window::Impl::readRows(ControlModel& c, const ControlModel* fresh) {
+  const ListSource& source = *c.list;
+  const std::uint64_t version = source.version();
+  if (version != 0 && version == c.readAt) return;  // nothing written since
+  const std::size_t count = fresh ? fresh->rows.size() : source.rowCount();
+  const ListRows& old = c.rows;
+  std::vector<ListRows::Row> rows;
+  rows.reserve(count);
+  bool differs = count != old.size();
+  for (std::size_t pos = 1; pos <= count; ++pos) {
+    const bool held = pos <= old.size();
+    if (held && version != 0 && source.rowVersion(pos) <= c.readAt) {
+      rows.push_back(old.shared(pos - 1));
+      continue;
+    }
+    ListRows::Row row = fresh ? fresh->rows.shared(pos - 1) : std::make_shared<const ListRow>(source.row(pos));
+    if (held && (row == old.shared(pos - 1) || *row == old[pos - 1])) {
+      rows.push_back(old.shared(pos - 1));
+      continue;
+    }
+    if (held) markChanged(c.unsentRows, pos);
+    differs = true;
+    rows.push_back(std::move(row));
+  }
+  c.readAt = version;
+  if (!differs) return;  // the rows held stay, shared as they are
+  if (count > old.size()) c.unsentRows.push_back({RowRange::Kind::Inserted, old.size() + 1, count - old.size()});
+  if (count < old.size()) c.unsentRows.push_back({RowRange::Kind::Removed, count + 1, old.size() - count});
+  c.rows = ListRows(std::move(rows));
 }
 
 void Window::Impl::absorbFirstVisible() {
@@ -96,8 +138,24 @@ WindowSnapshot Window::Impl::snapshot() {
   return s;
 }
 
+void Window::Impl::opened() {
+  sent = snapshot();
+  for (ControlModel& c : controls) c.unsentRows.clear();
+  channel->backend()->opened(*def, sent);
+}
+
 void Window::Impl::changed() {
-  if (open) channel->backend()->changed(snapshot());
+  if (!open) return;
+  WindowSnapshot now = snapshot();
+  WindowChange change;
+  change.window = now;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (now.controls[i] == sent.controls[i]) continue;
+    change.controls.push_back({now.controls[i], std::exchange(controls[i].unsentRows, {})});
+  }
+  if (change.controls.empty() && change.window == static_cast<const WindowState&>(sent)) return;
+  sent = std::move(now);
+  channel->backend()->changed(change);
 }
 
 }  // namespace rt
