@@ -28,10 +28,24 @@ void Window::Impl::readVariables() {
 }
 
 void Window::Impl::readRows() {
-  for (auto c = controls.begin(); c != controls.end(); ++c) {
-    if (!c->list) continue;
-    auto fresh = std::find_if(controls.begin(), c, [&](const ControlModel& m) { return m.list == c->list; });
-    readRows(*c, fresh == c ? nullptr : &*fresh);
+  std::vector<ListRows> held(controls.size());  // each list's rows before this reading
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    ControlModel& c = controls[i];
+    if (!c.list) continue;
+    held[i] = c.rows;
+    std::size_t first = 0;
+    while (first < i && controls[first].list != c.list) ++first;
+    if (first == i) {
+      readRows(c);
+    } else if (c.rows.shares(held[first])) {
+      // It showed the very rows the first list did: it shows what that one read.
+      const ControlModel& fresh = controls[first];
+      c.rows = fresh.rows;
+      c.readAt = fresh.readAt;
+      c.unsentRows = fresh.unsentRows;
+    } else {
+      readRows(c, &controls[first]);
+    }
   }
 }
 
@@ -74,10 +88,16 @@ void Window::Impl::readRows(ControlModel& c, const ControlModel* fresh) {
     rows.push_back(std::move(row));
   }
   c.readAt = version;
-  if (!differs) return;  // the rows held stay, shared as they are
-  if (count > old.size()) c.unsentRows.push_back({RowRange::Kind::Inserted, old.size() + 1, count - old.size()});
-  if (count < old.size()) c.unsentRows.push_back({RowRange::Kind::Removed, count + 1, old.size() - count});
-  c.rows = ListRows(std::move(rows));
+  if (differs) {
+    if (count > old.size()) c.unsentRows.push_back({RowRange::Kind::Inserted, old.size() + 1, count - old.size()});
+    if (count < old.size()) c.unsentRows.push_back({RowRange::Kind::Removed, count + 1, old.size() - count});
+  }
+  // Equal to the fresh list's rows now, so shared with them from here on.
+  if (fresh) {
+    c.rows = fresh->rows;
+  } else if (differs) {
+    c.rows = ListRows(std::move(rows));
+  }
 }
 
 void Window::Impl::absorbFirstVisible() {

@@ -64,6 +64,8 @@ class KOVE_API ListRows {
   Iterator begin() const { return Iterator(rows_->begin()); }
   Iterator end() const { return Iterator(rows_->end()); }
 
+  // True when both are the very same rows, not copies.
+  bool shares(const ListRows& other) const { return rows_ == other.rows_; }
   // Same rows, shared or not.
   bool operator==(const ListRows& other) const;
   bool operator==(const std::vector<ListRow>& other) const;
