@@ -20,10 +20,13 @@ void buildShapedTree(kove::MenuTree& tree, std::size_t nodes) {
 }
 
 void closeBranches(kove::MenuTree& tree) {
+  const kove::MenuTree& nodes = tree;
   for (std::size_t i = 1; i <= tree.records(); ++i) {
-    const LONG depth = std::abs(tree.at(i).LEVEL);
-    const LONG next = i < tree.records() ? std::abs(tree.at(i + 1).LEVEL) : 0;
-    tree.at(i).LEVEL = next > depth ? -depth : depth;
+    const LONG depth = std::abs(nodes.at(i).LEVEL);
+    const LONG next = i < tree.records() ? std::abs(nodes.at(i + 1).LEVEL) : 0;
+    tree.get(i);
+    tree.rec.LEVEL = next > depth ? -depth : depth;
+    tree.put();
   }
 }
 

@@ -27,7 +27,7 @@ TreeRowsModel::Applied TreeRowsModel::setRows(const rt::ListRows& rows) {
   Applied applied;
   bool depthsKept = topLevelFrom(rows, common) && topLevelFrom(rows_, common);
   for (std::size_t i = 0; depthsKept && i < common; ++i) {
-    if (rows.shared(i) == rows_.shared(i) || rows[i] == rows_[i]) continue;
+    if (rows.sameRow(i, rows_) || rows[i] == rows_[i]) continue;
     depthsKept = depthOf(rows[i]) == depthOf(rows_[i]);
     applied.changed.push_back(static_cast<LONG>(i + 1));
   }

@@ -3,31 +3,70 @@
 #include <algorithm>
 
 namespace rt {
+namespace {
+
+// Old blocks are copied out once they hold more rows than twice the list: a
+// version's blocks stay within a small multiple of its rows, and the copying is
+// paid for by the changes that made the waste.
+bool wasteful(std::size_t held, std::size_t rows) { return held > 2 * rows + 64; }
+
+}  // namespace
 
 ListRows::ListRows(std::vector<ListRow> rows) {
-  std::vector<Row> shared;
-  shared.reserve(rows.size());
-  for (ListRow& row : rows) shared.push_back(std::make_shared<const ListRow>(std::move(row)));
-  rows_ = std::make_shared<const std::vector<Row>>(std::move(shared));
+  Builder b{ListRows()};
+  for (ListRow& row : rows) b.add(std::move(row));
+  *this = b.finish();
 }
 
-ListRows::ListRows(std::vector<Row> rows)
-    : rows_(std::make_shared<const std::vector<Row>>(std::move(rows))) {}
-
-std::shared_ptr<const std::vector<ListRows::Row>> ListRows::noRows() {
+std::shared_ptr<const ListRows::Version> ListRows::noRows() {
   // Shared by every empty list: an empty list allocates nothing.
-  static const auto none = std::make_shared<const std::vector<Row>>();
+  static const auto none = std::make_shared<const Version>();
   return none;
 }
 
 bool ListRows::operator==(const ListRows& other) const {
-  if (rows_ == other.rows_) return true;
-  return std::equal(rows_->begin(), rows_->end(), other.rows_->begin(), other.rows_->end(),
-                    [](const Row& a, const Row& b) { return a == b || *a == *b; });
+  if (shares(other)) return true;
+  if (size() != other.size()) return false;
+  for (std::size_t i = 0; i < size(); ++i) {
+    if (!sameRow(i, other) && (*this)[i] != other[i]) return false;
+  }
+  return true;
 }
 
 bool ListRows::operator==(const std::vector<ListRow>& other) const {
   return std::equal(begin(), end(), other.begin(), other.end());
+}
+
+ListRows::Builder::Builder(ListRows before) : before_(std::move(before)) {}
+
+void ListRows::Builder::keep(std::size_t i) { rows_.push_back(before_.version_->rows[i]); }
+
+void ListRows::Builder::add(ListRow row) {
+  rows_.push_back(nullptr);
+  fresh_.push_back(std::move(row));
+}
+
+ListRows ListRows::Builder::finish() {
+  auto version = std::make_shared<Version>();
+  auto block = std::make_shared<const Block>(std::move(fresh_));
+  std::size_t held = block->size();
+  for (const auto& b : before_.version_->blocks) held += b->size();
+  if (wasteful(held, rows_.size())) {
+    // Every row into one new block.
+    Block all;
+    all.reserve(rows_.size());
+    auto next = block->begin();
+    for (const ListRow* row : rows_) all.push_back(row ? *row : *next++);
+    block = std::make_shared<const Block>(std::move(all));
+    for (const ListRow& row : *block) version->rows.push_back(&row);
+  } else {
+    version->blocks = before_.version_->blocks;
+    auto next = block->begin();
+    version->rows.reserve(rows_.size());
+    for (const ListRow* row : rows_) version->rows.push_back(row ? row : &*next++);
+  }
+  if (!block->empty()) version->blocks.push_back(std::move(block));
+  return ListRows(std::shared_ptr<const Version>(std::move(version)));
 }
 
 ListSource::~ListSource() = default;

@@ -61,43 +61,51 @@ void markChanged(std::vector<RowRange>& ranges, std::size_t pos) {
   }
 }
 
+// Rows added or removed at the end, once the rows they share are marked.
+void markResized(std::vector<RowRange>& ranges, std::size_t before, std::size_t now) {
+  if (now > before) ranges.push_back({RowRange::Kind::Inserted, before + 1, now - before});
+  if (now < before) ranges.push_back({RowRange::Kind::Removed, now + 1, before - now});
+}
+
 }  // namespace
 
 void Window::Impl::readRows(ControlModel& c, const ControlModel* fresh) {
   const ListSource& source = *c.list;
   const std::uint64_t version = source.version();
   if (version != 0 && version == c.readAt) return;  // nothing written since
-  const std::size_t count = fresh ? fresh->rows.size() : source.rowCount();
   const ListRows& old = c.rows;
-  std::vector<ListRows::Row> rows;
-  rows.reserve(count);
+  const std::uint64_t since = std::exchange(c.readAt, version);
+  if (fresh) {
+    // The other list has read the same source just now: its rows are these.
+    const std::size_t common = std::min(old.size(), fresh->rows.size());
+    for (std::size_t i = 0; i < common; ++i) {
+      if (!old.sameRow(i, fresh->rows) && old[i] != fresh->rows[i]) markChanged(c.unsentRows, i + 1);
+    }
+    markResized(c.unsentRows, old.size(), fresh->rows.size());
+    c.rows = fresh->rows;
+    return;
+  }
+  const std::size_t count = source.rowCount();
+  ListRows::Builder next(old);
   bool differs = count != old.size();
   for (std::size_t pos = 1; pos <= count; ++pos) {
     const bool held = pos <= old.size();
-    if (held && version != 0 && source.rowVersion(pos) <= c.readAt) {
-      rows.push_back(old.shared(pos - 1));
+    if (held && version != 0 && source.rowVersion(pos) <= since) {
+      next.keep(pos - 1);
       continue;
     }
-    ListRows::Row row = fresh ? fresh->rows.shared(pos - 1) : std::make_shared<const ListRow>(source.row(pos));
-    if (held && (row == old.shared(pos - 1) || *row == old[pos - 1])) {
-      rows.push_back(old.shared(pos - 1));
+    ListRow row = source.row(pos);
+    if (held && row == old[pos - 1]) {
+      next.keep(pos - 1);
       continue;
     }
     if (held) markChanged(c.unsentRows, pos);
     differs = true;
-    rows.push_back(std::move(row));
+    next.add(std::move(row));
   }
-  c.readAt = version;
-  if (differs) {
-    if (count > old.size()) c.unsentRows.push_back({RowRange::Kind::Inserted, old.size() + 1, count - old.size()});
-    if (count < old.size()) c.unsentRows.push_back({RowRange::Kind::Removed, count + 1, old.size() - count});
-  }
-  // Equal to the fresh list's rows now, so shared with them from here on.
-  if (fresh) {
-    c.rows = fresh->rows;
-  } else if (differs) {
-    c.rows = ListRows(std::move(rows));
-  }
+  if (!differs) return;  // the rows held stay, shared as they are
+  markResized(c.unsentRows, old.size(), count);
+  c.rows = next.finish();
 }
 
 void Window::Impl::absorbFirstVisible() {

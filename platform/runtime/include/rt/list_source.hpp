@@ -22,31 +22,35 @@ struct ListRow {
 };
 
 // The rows of a list as last read: immutable and shared. Copying them copies one
-// pointer, and a row that did not change is the same object in every list and
-// view that holds it.
+// pointer, and a row that did not change is the same object in every version of
+// the list and in every list and view that holds it. Rows are made in blocks, one
+// per reading; a version points at its rows and keeps the blocks they live in.
 class KOVE_API ListRows {
  public:
-  using Row = std::shared_ptr<const ListRow>;
+  class Builder;
 
   ListRows() = default;
   ListRows(std::vector<ListRow> rows);  // NOLINT: plain rows convert
   ListRows(std::initializer_list<ListRow> rows) : ListRows(std::vector<ListRow>(rows)) {}
-  explicit ListRows(std::vector<Row> rows);
 
-  std::size_t size() const { return rows_->size(); }
-  bool empty() const { return rows_->empty(); }
-  const ListRow& operator[](std::size_t i) const { return *(*rows_)[i]; }
-  // Row i itself, to share it.
-  const Row& shared(std::size_t i) const { return (*rows_)[i]; }
+  std::size_t size() const { return version_->rows.size(); }
+  bool empty() const { return version_->rows.empty(); }
+  const ListRow& operator[](std::size_t i) const { return *version_->rows[i]; }
+  // True when row i of both is the very same row, not a copy.
+  bool sameRow(std::size_t i, const ListRows& other) const {
+    return version_->rows[i] == other.version_->rows[i];
+  }
+  // True when both are the very same rows.
+  bool shares(const ListRows& other) const { return version_ == other.version_; }
 
   class Iterator {
    public:
     using value_type = ListRow;
     using difference_type = std::ptrdiff_t;
     Iterator() = default;
-    explicit Iterator(std::vector<Row>::const_iterator at) : at_(at) {}
+    explicit Iterator(std::vector<const ListRow*>::const_iterator at) : at_(at) {}
     const ListRow& operator*() const { return **at_; }
-    const ListRow* operator->() const { return at_->get(); }
+    const ListRow* operator->() const { return *at_; }
     Iterator& operator++() {
       ++at_;
       return *this;
@@ -59,20 +63,40 @@ class KOVE_API ListRows {
     bool operator==(const Iterator&) const = default;
 
    private:
-    std::vector<Row>::const_iterator at_;
+    std::vector<const ListRow*>::const_iterator at_;
   };
-  Iterator begin() const { return Iterator(rows_->begin()); }
-  Iterator end() const { return Iterator(rows_->end()); }
+  Iterator begin() const { return Iterator(version_->rows.begin()); }
+  Iterator end() const { return Iterator(version_->rows.end()); }
 
-  // True when both are the very same rows, not copies.
-  bool shares(const ListRows& other) const { return rows_ == other.rows_; }
   // Same rows, shared or not.
   bool operator==(const ListRows& other) const;
   bool operator==(const std::vector<ListRow>& other) const;
 
  private:
-  std::shared_ptr<const std::vector<Row>> rows_ = noRows();
-  static std::shared_ptr<const std::vector<Row>> noRows();
+  using Block = std::vector<ListRow>;
+  struct Version {
+    std::vector<const ListRow*> rows;
+    std::vector<std::shared_ptr<const Block>> blocks;  // where the rows live
+  };
+  explicit ListRows(std::shared_ptr<const Version> version) : version_(std::move(version)) {}
+  static std::shared_ptr<const Version> noRows();
+
+  std::shared_ptr<const Version> version_ = noRows();
+};
+
+// Makes the next version of a list from the one before: rows kept from it, and new
+// rows, in order.
+class KOVE_API ListRows::Builder {
+ public:
+  explicit Builder(ListRows before);
+  void keep(std::size_t i);  // row i of the version before
+  void add(ListRow row);
+  ListRows finish();
+
+ private:
+  ListRows before_;
+  std::vector<const ListRow*> rows_;  // nullptr: the next new row
+  Block fresh_;
 };
 
 class KOVE_API ListSource {
