@@ -22,6 +22,7 @@ class RecordingBackend : public rt::Backend {
   // Each change set is recorded as the whole window it brings the last one to.
   void changed(const rt::WindowChange& change) override {
     std::lock_guard lock(mutex_);
+    changes_.push_back(change);
     rt::WindowSnapshot& latest = latest_[change.window.id];
     rt::applyChange(latest, change);
     shown_.push_back(latest);
@@ -45,6 +46,11 @@ class RecordingBackend : public rt::Backend {
     std::lock_guard lock(mutex_);
     return shown_.empty() ? rt::WindowSnapshot{} : shown_.back();
   }
+  // Every change set sent, oldest first.
+  std::vector<rt::WindowChange> changes() const {
+    std::lock_guard lock(mutex_);
+    return changes_;
+  }
   std::vector<std::string> openedLabels() const {
     std::lock_guard lock(mutex_);
     return openedLabels_;
@@ -65,6 +71,7 @@ class RecordingBackend : public rt::Backend {
   std::vector<std::string> openedLabels_;
   std::vector<rt::WindowSnapshot> shown_;
   std::map<int, rt::WindowSnapshot> latest_;  // by window id
+  std::vector<rt::WindowChange> changes_;
   std::vector<int> closed_;
   std::vector<rt::MessageRequest> messages_;
 };
