@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -229,17 +228,15 @@ void BM_StartToEntry(benchmark::State& state) {
 BENCHMARK(BM_StartToEntry)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_PthreadToEntry(benchmark::State& state) {
+  // Detached, as START's threads are: nothing joins them.
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, MenuStack);
-  std::optional<pthread_t> last;
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   timeEntries(state, [&] {
-    if (last) pthread_join(*last, nullptr);
     pthread_t id{};
     if (pthread_create(&id, &attr, &enterThread, nullptr) != 0) std::abort();
-    last = id;
   });
-  if (last) pthread_join(*last, nullptr);
   pthread_attr_destroy(&attr);
 }
 BENCHMARK(BM_PthreadToEntry)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);

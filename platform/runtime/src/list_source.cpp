@@ -13,7 +13,7 @@ bool wasteful(std::size_t held, std::size_t rows) { return held > 2 * rows + 64;
 }  // namespace
 
 ListRows::ListRows(std::vector<ListRow> rows) {
-  Builder b{ListRows()};
+  Builder b(ListRows(), rows.size());
   for (ListRow& row : rows) b.add(std::move(row));
   *this = b.finish();
 }
@@ -37,7 +37,9 @@ bool ListRows::operator==(const std::vector<ListRow>& other) const {
   return std::equal(begin(), end(), other.begin(), other.end());
 }
 
-ListRows::Builder::Builder(ListRows before) : before_(std::move(before)) {}
+ListRows::Builder::Builder(ListRows before, std::size_t count) : before_(std::move(before)) {
+  rows_.reserve(count);
+}
 
 void ListRows::Builder::keep(std::size_t i) { rows_.push_back(before_.version_->rows[i]); }
 
@@ -62,8 +64,10 @@ ListRows ListRows::Builder::finish() {
   } else {
     version->blocks = before_.version_->blocks;
     auto next = block->begin();
-    version->rows.reserve(rows_.size());
-    for (const ListRow* row : rows_) version->rows.push_back(row ? row : &*next++);
+    for (const ListRow*& row : rows_) {
+      if (!row) row = &*next++;
+    }
+    version->rows = std::move(rows_);
   }
   if (!block->empty()) version->blocks.push_back(std::move(block));
   return ListRows(std::shared_ptr<const Version>(std::move(version)));

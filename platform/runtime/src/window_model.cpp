@@ -86,7 +86,7 @@ void Window::Impl::readRows(ControlModel& c, const ControlModel* fresh) {
     return;
   }
   const std::size_t count = source.rowCount();
-  ListRows::Builder next(old);
+  ListRows::Builder next(old, count);
   bool differs = count != old.size();
   for (std::size_t pos = 1; pos <= count; ++pos) {
     const bool held = pos <= old.size();

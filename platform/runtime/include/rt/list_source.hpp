@@ -88,7 +88,8 @@ class KOVE_API ListRows {
 // rows, in order.
 class KOVE_API ListRows::Builder {
  public:
-  explicit Builder(ListRows before);
+  // count: how many rows the next version will have, at most.
+  Builder(ListRows before, std::size_t count);
   void keep(std::size_t i);  // row i of the version before
   void add(ListRow row);
   ListRows finish();
