@@ -44,32 +44,24 @@ ListRows::Builder::Builder(ListRows before, std::size_t count) : before_(std::mo
 void ListRows::Builder::keep(std::size_t i) { rows_.push_back(before_.version_->rows[i]); }
 
 void ListRows::Builder::add(ListRow row) {
-  rows_.push_back(nullptr);
-  fresh_.push_back(std::move(row));
+  fresh_->push_back(std::move(row));
+  rows_.push_back(&fresh_->back());
 }
 
 ListRows ListRows::Builder::finish() {
   auto version = std::make_shared<Version>();
-  auto block = std::make_shared<const Block>(std::move(fresh_));
-  std::size_t held = block->size();
+  std::size_t held = fresh_->size();
   for (const auto& b : before_.version_->blocks) held += b->size();
   if (wasteful(held, rows_.size())) {
     // Every row into one new block.
-    Block all;
-    all.reserve(rows_.size());
-    auto next = block->begin();
-    for (const ListRow* row : rows_) all.push_back(row ? *row : *next++);
-    block = std::make_shared<const Block>(std::move(all));
-    for (const ListRow& row : *block) version->rows.push_back(&row);
+    auto all = std::make_shared<Block>();
+    for (const ListRow*& row : rows_) row = &all->emplace_back(*row);
+    fresh_ = std::move(all);
   } else {
     version->blocks = before_.version_->blocks;
-    auto next = block->begin();
-    for (const ListRow*& row : rows_) {
-      if (!row) row = &*next++;
-    }
-    version->rows = std::move(rows_);
   }
-  if (!block->empty()) version->blocks.push_back(std::move(block));
+  version->rows = std::move(rows_);
+  if (!fresh_->empty()) version->blocks.push_back(std::move(fresh_));
   return ListRows(std::shared_ptr<const Version>(std::move(version)));
 }
 

@@ -2,6 +2,7 @@
 // What a list control shows: rows read from a queue owned by the window's thread.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -73,7 +74,7 @@ class KOVE_API ListRows {
   bool operator==(const std::vector<ListRow>& other) const;
 
  private:
-  using Block = std::vector<ListRow>;
+  using Block = std::deque<ListRow>;  // rows never move once made
   struct Version {
     std::vector<const ListRow*> rows;
     std::vector<std::shared_ptr<const Block>> blocks;  // where the rows live
@@ -96,8 +97,8 @@ class KOVE_API ListRows::Builder {
 
  private:
   ListRows before_;
-  std::vector<const ListRow*> rows_;  // nullptr: the next new row
-  Block fresh_;
+  std::vector<const ListRow*> rows_;
+  std::shared_ptr<Block> fresh_ = std::make_shared<Block>();
 };
 
 class KOVE_API ListSource {
