@@ -5,10 +5,10 @@
 namespace rt {
 namespace {
 
-// Old blocks are copied out once they hold more rows than twice the list: a
-// version's blocks stay within a small multiple of its rows, and the copying is
-// paid for by the changes that made the waste.
-bool wasteful(std::size_t held, std::size_t rows) { return held > 2 * rows + 64; }
+// The blocks are copied into one once they hold more than four times the list's
+// rows: a version keeps at most a few times the rows it shows, and each copy of
+// the whole list is paid for by the many changed rows that came before it.
+bool wasteful(std::size_t held, std::size_t rows) { return held > 4 * rows + 64; }
 
 }  // namespace
 
