@@ -178,8 +178,8 @@ void Window::Impl::changed() {
   WindowChange change;
   change.window = now;
   for (std::size_t i = 0; i < controls.size(); ++i) {
-    if (now.controls[i] == sent.controls[i]) continue;
-    change.controls.push_back({now.controls[i], std::exchange(controls[i].unsentRows, {})});
+    std::vector<RowRange> rows = std::exchange(controls[i].unsentRows, {});
+    if (now.controls[i] != sent.controls[i]) change.controls.push_back({now.controls[i], std::move(rows)});
   }
   if (change.controls.empty() && change.window == static_cast<const WindowState&>(sent)) return;
   sent = std::move(now);
