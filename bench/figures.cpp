@@ -110,6 +110,13 @@ void Figures::printTable() const {
   const auto entry = ratio(startMedian, bareMedian);
   auto us = [](std::optional<double> v) { return v ? amount(*v * 1e-6) : std::string("-"); };
   line("START to first line, median", us(startMedian), us(bareMedian), entry, "<= 2", entry && *entry <= 2);
+  const auto enterMedian = counter("BM_EnterToFirstLine", "median_us");
+  const auto enter = ratio(enterMedian, bareMedian);
+  line("Enter on a row to the procedure's first line, median", us(enterMedian), us(bareMedian), enter, "<= 2",
+       enter && *enter <= 2);
+  line("Enter on a row to the procedure's first line, p99", us(counter("BM_EnterToFirstLine", "p99_us")),
+       us(counter("BM_PthreadToEntry", "p99_us")),
+       ratio(counter("BM_EnterToFirstLine", "p99_us"), counter("BM_PthreadToEntry", "p99_us")), "(shown)", true);
   line("START to first line, p99", us(counter("BM_StartToEntry", "p99_us")),
        us(counter("BM_PthreadToEntry", "p99_us")),
        ratio(counter("BM_StartToEntry", "p99_us"), counter("BM_PthreadToEntry", "p99_us")), "(shown)", true);
