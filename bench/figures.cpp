@@ -105,21 +105,17 @@ void Figures::printTable() const {
   line("start-up to menu painted (median of runs)", amount(hostStart_), amount(bareStart_), start, "<= 1.15",
        start && *start <= 1.15);
 
-  const auto startMedian = counter("BM_StartToEntry", "median_us");
   const auto bareMedian = counter("BM_PthreadToEntry", "median_us");
-  const auto entry = ratio(startMedian, bareMedian);
+  const auto bareP99 = counter("BM_PthreadToEntry", "p99_us");
   auto us = [](std::optional<double> v) { return v ? amount(*v * 1e-6) : std::string("-"); };
-  line("START to first line, median", us(startMedian), us(bareMedian), entry, "<= 2", entry && *entry <= 2);
-  const auto enterMedian = counter("BM_EnterToFirstLine", "median_us");
-  const auto enter = ratio(enterMedian, bareMedian);
-  line("Enter on a row to the procedure's first line, median", us(enterMedian), us(bareMedian), enter, "<= 2",
-       enter && *enter <= 2);
-  line("Enter on a row to the procedure's first line, p99", us(counter("BM_EnterToFirstLine", "p99_us")),
-       us(counter("BM_PthreadToEntry", "p99_us")),
-       ratio(counter("BM_EnterToFirstLine", "p99_us"), counter("BM_PthreadToEntry", "p99_us")), "(shown)", true);
-  line("START to first line, p99", us(counter("BM_StartToEntry", "p99_us")),
-       us(counter("BM_PthreadToEntry", "p99_us")),
-       ratio(counter("BM_StartToEntry", "p99_us"), counter("BM_PthreadToEntry", "p99_us")), "(shown)", true);
+  for (const auto& [what, name] : {std::pair{"Enter on a row to the procedure's first line", "BM_EnterToFirstLine"},
+                                   std::pair{"START to the procedure's first line", "BM_StartToEntry"}}) {
+    const auto median = counter(name, "median_us");
+    const auto p99 = counter(name, "p99_us");
+    const auto r = ratio(median, bareMedian);
+    line(std::string(what) + ", median", us(median), us(bareMedian), r, "<= 2", r && *r <= 2);
+    line(std::string(what) + ", p99", us(p99), us(bareP99), ratio(p99, bareP99), "(shown)", true);
+  }
 
   struct Pair {
     const char* what;
@@ -138,8 +134,8 @@ void Figures::printTable() const {
     }
   }
   const auto display = seconds("BM_DisplayUnchanged/100000");
-  line("DISPLAY of 100000 unchanged rows", amount(display), "", display ? std::optional(*display * 1e3) : std::nullopt,
-       "<= 0.1 (ms)", display && *display <= 1e-4);
+  line("DISPLAY of 100000 unchanged rows (us)", amount(display), "", display ? std::optional(*display * 1e6) : std::nullopt,
+       "<= 100", display && *display <= 1e-4);
   const auto small = seconds("BM_PropertyChange/1000");
   const auto large = seconds("BM_PropertyChange/100000");
   const auto property = ratio(large, small);
