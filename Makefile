@@ -1,6 +1,7 @@
 # make run  - install what is missing, build, and run the host program
 # make test - install what is missing, build, and run every test
 # make asan / make tsan - the tests under AddressSanitizer+UBSan / ThreadSanitizer
+# make bench - the benchmarks in a Release build, ending with the table of figures
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -35,8 +36,12 @@ tsan: deps
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 
-bench: build
-	for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+# Benchmarks run from their own Release build; bench_window prints the table last.
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build build-bench -j $(JOBS)
+	for b in build-bench/bin/bench_*; do [ "$$b" = build-bench/bin/bench_window ] || "$$b" || exit 1; done
+	build-bench/bin/bench_window
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-bench

@@ -15,12 +15,12 @@ void WindowTap::opened(const rt::WindowDef& def, const rt::WindowSnapshot& state
   if (auto o = observer()) o->windowOpened(state);
 }
 
-void WindowTap::changed(const rt::WindowSnapshot& state) {
+void WindowTap::changed(const rt::WindowChange& change) {
   {
     std::lock_guard lock(mutex_);
-    if (auto it = windows_.find(state.id); it != windows_.end()) it->second.state = state;
+    if (auto it = windows_.find(change.window.id); it != windows_.end()) rt::applyChange(it->second.state, change);
   }
-  inner_->changed(state);
+  inner_->changed(change);
 }
 
 void WindowTap::closed(int windowId) {
@@ -38,9 +38,11 @@ int WindowTap::message(const rt::MessageRequest& request) {
   return answer;
 }
 
-void WindowTap::waitUntil(const std::function<bool()>& ready) { inner_->waitUntil(ready); }
+void WindowTap::waitUntil(rt::Wakeup& wakeup, const std::function<bool()>& ready) {
+  inner_->waitUntil(wakeup, ready);
+}
 
-void WindowTap::wake() { inner_->wake(); }
+void WindowTap::wake(rt::Wakeup& wakeup) { inner_->wake(wakeup); }
 
 void WindowTap::setObserver(std::shared_ptr<Observer> observer) {
   std::lock_guard lock(mutex_);

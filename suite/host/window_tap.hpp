@@ -27,11 +27,11 @@ class WindowTap : public rt::Backend {
 
   explicit WindowTap(std::shared_ptr<rt::Backend> inner);
   void opened(const rt::WindowDef& def, const rt::WindowSnapshot& state) override;
-  void changed(const rt::WindowSnapshot& state) override;
+  void changed(const rt::WindowChange& change) override;
   void closed(int windowId) override;
   int message(const rt::MessageRequest& request) override;
-  void waitUntil(const std::function<bool()>& ready) override;
-  void wake() override;
+  void waitUntil(rt::Wakeup& wakeup, const std::function<bool()>& ready) override;
+  void wake(rt::Wakeup& wakeup) override;
 
   void setObserver(std::shared_ptr<Observer> observer);
   const std::shared_ptr<rt::Backend>& inner() const { return inner_; }

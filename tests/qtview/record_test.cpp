@@ -78,11 +78,9 @@ rt::WindowSnapshot shownAs(int id) {
   s.id = id;
   s.label = "W1";
   s.controls.resize(4);
-  for (const char* text : {"Registro", "Otro", "Registro", "2024 Informe"}) {
-    rt::ListRow r;
-    r.text = text;
-    s.controls[1].rows.push_back(r);
-  }
+  std::vector<rt::ListRow> rows;
+  for (const char* text : {"Registro", "Otro", "Registro", "2024 Informe"}) rows.push_back({.text = text});
+  s.controls[1].rows = std::move(rows);
   return s;
 }
 

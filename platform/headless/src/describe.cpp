@@ -49,7 +49,7 @@ std::string properties(const std::vector<std::pair<int, LONG>>& props) {
 }
 
 
-char branchMark(const std::vector<rt::ListRow>& rows, std::size_t i) {
+char branchMark(const rt::ListRows& rows, std::size_t i) {
   const LONG depth = std::abs(rows[i].level);
   const bool hasChildren = i + 1 < rows.size() && std::abs(rows[i + 1].level) > depth;
   if (!hasChildren) return ' ';

@@ -7,12 +7,12 @@
 namespace headless {
 namespace {
 
-LONG depthOf(const std::vector<rt::ListRow>& rows, LONG pos) {
+LONG depthOf(const rt::ListRows& rows, LONG pos) {
   return std::abs(rows[static_cast<std::size_t>(pos - 1)].level);
 }
 
 // The rows a user sees: none inside a closed branch.
-std::vector<LONG> visibleRows(const std::vector<rt::ListRow>& rows) {
+std::vector<LONG> visibleRows(const rt::ListRows& rows) {
   std::vector<LONG> out;
   LONG closedDepth = 0;  // 0: not inside a closed branch
   for (LONG pos = 1; pos <= static_cast<LONG>(rows.size()); ++pos) {
@@ -29,7 +29,7 @@ ListMove select(LONG row, LONG current) {
   return row == 0 || row == current ? ListMove{} : ListMove{ListMove::Select, row};
 }
 
-LONG parentOf(const std::vector<rt::ListRow>& rows, LONG pos) {
+LONG parentOf(const rt::ListRows& rows, LONG pos) {
   for (LONG up = pos - 1; up >= 1; --up) {
     if (depthOf(rows, up) < depthOf(rows, pos)) return up;
   }
@@ -38,11 +38,11 @@ LONG parentOf(const std::vector<rt::ListRow>& rows, LONG pos) {
 
 }  // namespace
 
-bool hasBranch(const std::vector<rt::ListRow>& rows, LONG pos) {
+bool hasBranch(const rt::ListRows& rows, LONG pos) {
   return pos >= 1 && pos < static_cast<LONG>(rows.size()) && depthOf(rows, pos + 1) > depthOf(rows, pos);
 }
 
-ListMove moveInList(const std::vector<rt::ListRow>& rows, LONG current, int keycode) {
+ListMove moveInList(const rt::ListRows& rows, LONG current, int keycode) {
   const std::vector<LONG> shown = visibleRows(rows);
   if (shown.empty()) return {};
   std::size_t at = 0;

@@ -14,8 +14,8 @@ struct ListMove {
 };
 
 // current: the selected row, 0 when none.
-ListMove moveInList(const std::vector<rt::ListRow>& rows, LONG current, int keycode);
+ListMove moveInList(const rt::ListRows& rows, LONG current, int keycode);
 // Whether row pos (1-based) has rows below it in its branch.
-bool hasBranch(const std::vector<rt::ListRow>& rows, LONG pos);
+bool hasBranch(const rt::ListRows& rows, LONG pos);
 
 }  // namespace headless

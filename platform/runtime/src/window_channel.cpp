@@ -29,11 +29,11 @@ void WindowChannel::post(Event e) {
     queue_.push_back(std::move(e));
   }
   // The owner may be waiting in the backend; wake it after the lock is gone.
-  backend()->wake();
+  backend()->wake(wakeup_);
 }
 
 std::optional<Event> WindowChannel::take() {
-  backend()->waitUntil([this] {
+  backend()->waitUntil(wakeup_, [this] {
     std::lock_guard lock(mutex_);
     if (!queue_.empty() || state_ != State::Open) return true;
     if (!idle_) {

@@ -55,7 +55,7 @@ class KOVE_API HeadlessBackend : public rt::Backend {
   HeadlessBackend();
   ~HeadlessBackend() override;
   void opened(const rt::WindowDef& def, const rt::WindowSnapshot& state) override;
-  void changed(const rt::WindowSnapshot& state) override;
+  void changed(const rt::WindowChange& change) override;
   void closed(int windowId) override;
   int message(const rt::MessageRequest& request) override;
   // How long a box waits for an answer before it is closed with 0 (defaultTimeout).
