@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "process_timer.hpp"
 
@@ -75,24 +76,41 @@ std::optional<double> Figures::counter(const std::string& prefix, const std::str
   return it == r->counters.end() ? std::nullopt : std::optional(it->second);
 }
 
-void Figures::timeStartup(const std::string& binDir, const std::string& config) {
-  const std::string shot = (std::filesystem::temp_directory_path() / "kove-bench-startup.png").string();
-  std::vector<std::chrono::nanoseconds> host, bare;
-  // Taken in turns, so that the machine's load falls on both alike.
+namespace {
+
+// The median run of a program and of its floor, taken in turns so that the
+// machine's load falls on both alike; nothing when a run failed.
+std::optional<std::pair<double, double>> pairedMedians(const std::vector<std::string>& program,
+                                                       const std::vector<std::string>& env,
+                                                       const std::vector<std::string>& floor,
+                                                       const std::vector<std::string>& floorEnv) {
+  std::vector<std::chrono::nanoseconds> measured, bare;
   for (int i = 0; i < StartupRuns; ++i) {
-    auto h = timeRuns({binDir + "/kove-host", "--screenshot", shot, "--config", config},
-                      {"KOVE_PASSWORD=bench-clave"}, 1);
-    auto b = timeRuns({binDir + "/bare_qt_window", shot}, {"QT_QPA_PLATFORM=offscreen"}, 1);
-    if (h.empty() || b.empty()) {
-      std::fprintf(stderr, "start-up: a program run failed\n");
-      return;
-    }
-    host.push_back(h.front());
+    auto m = timeRuns(program, env, 1);
+    auto b = timeRuns(floor, floorEnv, 1);
+    if (m.empty() || b.empty()) return std::nullopt;
+    measured.push_back(m.front());
     bare.push_back(b.front());
   }
+  return std::pair{median(measured), median(bare)};
+}
+
+}  // namespace
+
+void Figures::timeStartup(const std::string& binDir, const std::string& config) {
+  const std::string shot = (std::filesystem::temp_directory_path() / "kove-bench-startup.png").string();
+  const auto window = pairedMedians({binDir + "/kove-host", "--screenshot", shot, "--config", config},
+                                    {"KOVE_PASSWORD=bench-clave"}, {binDir + "/bare_qt_window", shot},
+                                    {"QT_QPA_PLATFORM=offscreen"});
   std::filesystem::remove(shot);
-  hostStart_ = median(host);
-  bareStart_ = median(bare);
+  const std::string script = (std::filesystem::temp_directory_path() / "kove-bench-empty.kvs").string();
+  std::ofstream(script).flush();
+  const auto scripted = pairedMedians({binDir + "/kove-host", "--script", script, "--config", config},
+                                      {"KOVE_PASSWORD=bench-clave"}, {binDir + "/bare_program"}, {});
+  std::filesystem::remove(script);
+  if (!window || !scripted) std::fprintf(stderr, "start-up: a program run failed\n");
+  if (window) std::tie(hostStart_, bareStart_) = *window;
+  if (scripted) std::tie(scriptStart_, bareProgram_) = *scripted;
 }
 
 void Figures::printTable() const {
@@ -104,6 +122,9 @@ void Figures::printTable() const {
   const auto start = ratio(hostStart_, bareStart_);
   line("start-up to menu painted (median of runs)", amount(hostStart_), amount(bareStart_), start, "<= 1.15",
        start && *start <= 1.15);
+  // Its goal is that script mode loads no Qt, which the host's tests check.
+  line("script mode start, empty script (median of runs)", amount(scriptStart_), amount(bareProgram_),
+       ratio(scriptStart_, bareProgram_), "(no Qt)", true);
 
   const auto bareMedian = counter("BM_PthreadToEntry", "median_us");
   const auto bareP99 = counter("BM_PthreadToEntry", "p99_us");

@@ -14,7 +14,8 @@ class Figures : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override;
   // Times the host's start-up to its menu painted offscreen against the bare Qt
-  // program's, both built in binDir.
+  // program's, and script mode's start on an empty script against a program that
+  // links only the C++ library, all built in binDir.
   void timeStartup(const std::string& binDir, const std::string& config);
   void printTable() const;
 
@@ -30,6 +31,7 @@ class Figures : public benchmark::ConsoleReporter {
 
   std::map<std::string, Result> results_;
   std::optional<double> hostStart_, bareStart_;  // median seconds
+  std::optional<double> scriptStart_, bareProgram_;
 };
 
 }  // namespace bench

@@ -128,6 +128,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndingSignal,
                                          Ending{"WindowSighup", SIGHUP, true}),
                          [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
+// Script mode runs a whole menu without Qt in the process: the view is loaded
+// only for window and screenshot modes.
+TEST(HostProcess, ScriptModeLoadsNoQt) {
+  TempFolder folder;
+  const auto script = folder.write("open.kvs", "open\nanswer ok\n");
+  ChildProcess host(scriptMode(KOVE_HOST, script), environment({std::string("KOVE_PASSWORD=") + password}));
+  ASSERT_TRUE(host.started());
+  ASSERT_TRUE(host.waitForOut(call("NOTIFY") + "\t1\t1\t0")) << host.out() << host.err();
+  const std::string maps = readFile("/proc/" + std::to_string(host.pid()) + "/maps");
+  ::kill(host.pid(), SIGTERM);
+  EXPECT_EQ(host.wait(), 128 + SIGTERM);
+  ASSERT_NE(maps.find("libkove.so"), std::string::npos) << maps;
+  EXPECT_EQ(maps.find("libQt6"), std::string::npos) << maps;
+  EXPECT_EQ(maps.find("libkove_host_window"), std::string::npos) << maps;
+}
+
 // A procedure chosen as the script ends opens its window while the host is
 // already closing: it is closed too, and the host ends at once.
 TEST(HostProcess, OptionChosenJustBeforeTheEndDoesNotStallIt) {
