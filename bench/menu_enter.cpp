@@ -67,6 +67,7 @@ void BM_EnterToFirstLine(benchmark::State& state) {
   wl::TranslatorClass translator;
   std::thread menu([&] { kove::TreeApp({errors, translator}); });
   const int id = user->waitForWindow("P1$WINDOW");
+  user->waitIdle(id);
   user->selectRow(id, kove::field::List1, optionRow);
   user->waitIdle(id);
   const int hooks = rt::addThreadHooks({&atThreadStart, nullptr});
