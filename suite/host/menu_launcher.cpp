@@ -25,7 +25,9 @@ constexpr std::size_t menuStackSize = 64 * 1024;
 void runMenu() {
   const ModuleLibrary::TreeAppFn treeApp = entry.load();
   if (!treeApp) return;
-  setMenuRequest(menuRequest.load());
+  const BYTE request = menuRequest.load();
+  setMenuRequest(request);
+  if (MenuLauncher::Ends* ends = menuEnds.load()) ends->started(rt::THREAD(), request);
   treeApp();
   if (MenuLauncher::Ends* ends = menuEnds.load()) ends->record(rt::THREAD(), denta::GlobalResponse());
 }
@@ -49,6 +51,19 @@ LONG MenuLauncher::open() const { return rt::START("Kove:TreeApp", &runMenu, men
 
 std::optional<BYTE> MenuLauncher::waitForEnd(LONG thread, std::chrono::milliseconds timeout) const {
   return ends_.wait(thread, timeout);
+}
+
+std::optional<BYTE> MenuLauncher::requestOf(LONG thread) const { return ends_.request(thread); }
+
+void MenuLauncher::Ends::started(LONG thread, BYTE request) {
+  std::lock_guard lock(mutex_);
+  requests_[thread] = request;
+}
+
+std::optional<BYTE> MenuLauncher::Ends::request(LONG thread) {
+  std::lock_guard lock(mutex_);
+  const auto found = requests_.find(thread);
+  return found == requests_.end() ? std::nullopt : std::optional(found->second);
 }
 
 void MenuLauncher::Ends::record(LONG thread, BYTE response) {

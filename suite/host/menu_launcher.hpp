@@ -28,17 +28,23 @@ class MenuLauncher {
   // Waits until the menu on that thread has returned; the GlobalResponse it left,
   // nothing when it did not return within timeout.
   std::optional<BYTE> waitForEnd(LONG thread, std::chrono::milliseconds timeout) const;
+  // The request the menu on that thread was started with (the GlobalRequest its
+  // manager's Init takes); nothing when no menu ran there.
+  std::optional<BYTE> requestOf(LONG thread) const;
 
-  // The GlobalResponse each menu's thread left, by thread number.
+  // The GlobalRequest each menu's thread started with and the GlobalResponse it
+  // left, by thread number.
   class Ends {
    public:
+    void started(LONG thread, BYTE request);
     void record(LONG thread, BYTE response);
     std::optional<BYTE> wait(LONG thread, std::chrono::milliseconds timeout);
+    std::optional<BYTE> request(LONG thread);
 
    private:
     std::mutex mutex_;
     std::condition_variable ended_;
-    std::map<LONG, BYTE> responses_;
+    std::map<LONG, BYTE> requests_, responses_;
   };
 
  private:

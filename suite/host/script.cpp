@@ -26,7 +26,7 @@ const std::map<std::string, Arity>& commands() {
       {"accept", {2, 3}},   {"clear", {1, 1}},   {"type", {1, 2}},    {"edit", {1, 2}},
       {"tick", {2, 2}},     {"press", {1, 1}},   {"key", {1, 1}},     {"resize", {2, 2}},
       {"close", {0, 0}},    {"answer", {1, 1}},  {"post", {1, 1}},    {"session", {1, manyWords}},
-      {"response", {0, 0}}, {"timeout", {1, 1}},
+      {"response", {0, 0}}, {"request", {0, 0}},  {"timeout", {1, 1}},
   };
   return known;
 }

@@ -173,6 +173,10 @@ struct ScriptPlayer::Impl {
       const std::optional<BYTE> ended = launcher.waitForEnd(lastMenu, timeout);
       if (!ended) throw ScriptError(where + ": the menu has not ended (close it and wait closed first)");
       out(response(*ended));
+    } else if (c == "request") {
+      const std::optional<BYTE> request = lastMenu == 0 ? std::nullopt : launcher.requestOf(lastMenu);
+      if (!request) throw ScriptError(where + ": no menu was opened");
+      out("Request " + std::to_string(*request));
     } else if (c == "timeout") {
       timeout = std::chrono::seconds(scriptNumber(s, 0, 1, 3600, where));
       user.backend().setAnswerTimeout(timeout);

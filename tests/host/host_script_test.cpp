@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
 #include <string>
 
 #include "child_process.hpp"
@@ -52,6 +55,42 @@ TEST(HostScript, TheSecurityDefinitionHidesAButtonOnTheNextMenuOnly) {
   EXPECT_EQ(count(out, hiddenButton), 1u);
   EXPECT_NE(out.find("\tLEERSCC\tHOJASVIDA\tKove:TreeApp\t?Button1\tADM\t1 \n", saved), std::string::npos);
   EXPECT_EQ(out.find("clave-de-prueba"), std::string::npos);
+}
+
+// The demo configuration with [menu] request = 2, in a folder of the test's own.
+class RequestTwo : public testing::Test {
+ protected:
+  RequestTwo() {
+    const std::filesystem::path config = std::filesystem::path(KOVE_CONFIG).parent_path();
+    std::string settings = suite_test::readFile(config / "demo.ini");
+    const std::string line = "request = 0\n";
+    const auto at = settings.find(line);
+    if (at != std::string::npos) settings.replace(at, line.size(), "request = 2\n");
+    demo.write("demo.ini", settings);
+    std::filesystem::copy_file(config / "demo-rights.ini", demo.path() / "demo-rights.ini");
+  }
+  // Runs the script on that configuration; its exit code.
+  int run(std::string_view script) {
+    const auto file = demo.write("request.kvs", script);
+    host.emplace(std::vector<std::string>{KOVE_HOST, "--script", file.string(), "--config",
+                                          (demo.path() / "demo.ini").string()},
+                 std::vector<std::string>{"KOVE_PASSWORD=clave-de-prueba", "PATH=/usr/bin:/bin"});
+    return host->wait();
+  }
+  const TempFolder demo;
+  std::optional<ChildProcess> host;
+};
+
+// The request a menu starts with is the configuration's, as the script shows it.
+TEST_F(RequestTwo, IsWhatTheMenuWasStartedWith) {
+  ASSERT_EQ(run("open\nrequest\nclose\nwait closed\n"), 0) << host->out() << host->err();
+  EXPECT_NE(host->out().find("\nRequest 2\n"), std::string::npos) << host->out();
+}
+
+TEST_F(RequestTwo, BeforeAnyMenuIsAnError) {
+  EXPECT_EQ(run("request\n"), 1) << host->out() << host->err();
+  EXPECT_NE(host->err().find("request.kvs:1: no menu was opened"), std::string::npos) << host->err();
+  EXPECT_EQ(host->out().find("Request "), std::string::npos) << host->out();
 }
 
 }  // namespace
