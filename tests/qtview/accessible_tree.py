@@ -113,7 +113,7 @@ def check_box(box):
         check(b.name and b.description.startswith("Responde «" + b.name + "» a: Define Seguridad"),
               f"box button {b.name!r}: {b.description!r}")
     focused = [n for n in nodes(box) if n.getState().contains(pyatspi.STATE_FOCUSED)]
-    check([n.name for n in focused] == ["Cancel"], f"box focus {[n.name for n in focused]}")
+    check([n.name for n in focused] == ["Cancelar"], f"box focus {[n.name for n in focused]}")
 
 
 def top_named(app, prefix):

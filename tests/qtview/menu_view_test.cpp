@@ -162,6 +162,9 @@ class MenuViewTest : public QObject {
     QCOMPARE(box->icon(), QMessageBox::Information);
     QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::Cancel);
     QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
+    // The answers read in the suite's language.
+    QCOMPARE(box->button(QMessageBox::Yes)->text(), QStringLiteral("&Sí"));
+    QCOMPARE(box->button(QMessageBox::Cancel)->text(), QStringLiteral("&Cancelar"));
     QCOMPARE(box->textFormat(), Qt::PlainText);
     QTest::mouseClick(box->button(answer), Qt::LeftButton);
     if (answer == QMessageBox::Yes) {

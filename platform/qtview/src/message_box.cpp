@@ -9,15 +9,21 @@
 namespace qtview {
 namespace {
 
-constexpr std::array<std::pair<int, QMessageBox::StandardButton>, 8> buttons{{
-    {rt::button::Ok, QMessageBox::Ok},
-    {rt::button::Yes, QMessageBox::Yes},
-    {rt::button::No, QMessageBox::No},
-    {rt::button::Abort, QMessageBox::Abort},
-    {rt::button::Retry, QMessageBox::Retry},
-    {rt::button::Ignore, QMessageBox::Ignore},
-    {rt::button::Cancel, QMessageBox::Cancel},
-    {rt::button::Help, QMessageBox::Help},
+struct Button {
+  int flag;
+  QMessageBox::StandardButton qt;
+  const char* text;  // in the suite's language, whatever Qt's translations
+};
+
+constexpr std::array<Button, 8> buttons{{
+    {rt::button::Ok, QMessageBox::Ok, "&Aceptar"},
+    {rt::button::Yes, QMessageBox::Yes, "&Sí"},
+    {rt::button::No, QMessageBox::No, "&No"},
+    {rt::button::Abort, QMessageBox::Abort, "A&nular"},
+    {rt::button::Retry, QMessageBox::Retry, "&Reintentar"},
+    {rt::button::Ignore, QMessageBox::Ignore, "&Omitir"},
+    {rt::button::Cancel, QMessageBox::Cancel, "&Cancelar"},
+    {rt::button::Help, QMessageBox::Help, "A&yuda"},
 }};
 
 QMessageBox::Icon iconOf(int icon) {
@@ -48,13 +54,14 @@ std::unique_ptr<QMessageBox> makeMessageBox(const rt::MessageRequest& request, Q
   box->setText(textOf(request.text));
   box->setIcon(iconOf(request.icon));
   QMessageBox::StandardButtons standard;
-  for (const auto& [flag, qt] : buttons) {
-    if (request.buttons & flag) standard |= qt;
+  for (const Button& b : buttons) {
+    if (request.buttons & b.flag) standard |= b.qt;
   }
   if (!standard) standard = QMessageBox::Ok;
   box->setStandardButtons(standard);
-  for (const auto& [flag, qt] : buttons) {
-    if (request.defaultButton == flag && (standard & qt)) box->setDefaultButton(qt);
+  for (const Button& b : buttons) {
+    if (QAbstractButton* shown = box->button(b.qt)) shown->setText(QString::fromUtf8(b.text));
+    if (request.defaultButton == b.flag && (standard & b.qt)) box->setDefaultButton(b.qt);
   }
   // A screen reader hears the question with the box and with each answer to it.
   box->setAccessibleName(box->windowTitle());
@@ -72,8 +79,8 @@ int answerOf(const QMessageBox& box) {
   QAbstractButton* clicked = box.clickedButton();
   if (!clicked) return 0;
   const QMessageBox::StandardButton which = box.standardButton(clicked);
-  for (const auto& [flag, qt] : buttons) {
-    if (qt == which) return flag;
+  for (const Button& b : buttons) {
+    if (b.qt == which) return b.flag;
   }
   return 0;
 }
