@@ -89,6 +89,32 @@ TEST(Utf8, ConvertsTheWindows1252Letters) {
   EXPECT_EQ(rt::fromUtf8("\xE2\x80\x9C" "x" "\xE2\x80\x9D"), "\x93x\x94");  // curly quotes
 }
 
+// The C1 controls of Unicode (U+0080 to U+009F) are not the letters Windows-1252
+// keeps at 0x80 to 0x9F; only the five bytes it leaves undefined stand for them.
+struct C1Case {
+  const char* name;
+  std::string utf8;
+  std::string expected;
+};
+
+void PrintTo(const C1Case& c, std::ostream* os) { *os << c.name; }
+
+class Utf8C1Control : public testing::TestWithParam<C1Case> {};
+
+TEST_P(Utf8C1Control, KeepsItsByteOnlyWhereWindows1252LeavesItUndefined) {
+  EXPECT_EQ(rt::fromUtf8(GetParam().utf8), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePoints, Utf8C1Control,
+    testing::Values(C1Case{"U0080NotTheEuroSign", "a\xC2\x80" "b", "a?b"},
+                    C1Case{"U008ANotSCaron", "\xC2\x8A", "?"},
+                    C1Case{"U009FNotYDiaeresis", "\xC2\x9F", "?"},
+                    C1Case{"U0081KeepsTheUndefinedByte", "\xC2\x81", "\x81"},
+                    C1Case{"U009DKeepsTheUndefinedByte", "\xC2\x9D", "\x9D"},
+                    C1Case{"U00A0IsTheFirstMapped", "\xC2\xA0", "\xA0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Utf8, EveryByteSurvivesARoundTrip) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
