@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 namespace {
 
 TEST(String, AssignmentCutsToWidthAndPadsWithBlanks) {
@@ -66,14 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
                     UpperCase{0xFA, 0xDA} /* ú */, UpperCase{0xFC, 0xDC} /* ü */,
                     UpperCase{0xFE, 0xDE} /* þ */, UpperCase{0xFF, 0x9F} /* ÿ */,
                     UpperCase{0x9A, 0x8A} /* š */, UpperCase{0x9C, 0x8C} /* œ */,
-                    UpperCase{0x9E, 0x8E} /* ž */));
+                    UpperCase{0x9E, 0x8E} /* ž */),
+                         testing_support::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
     Unchanged, UpperOverWindows1252,
     testing::Values(UpperCase{'A', 'A'}, UpperCase{'1', '1'}, UpperCase{'{', '{'},
                     UpperCase{'`', '`'}, UpperCase{0xF7, 0xF7} /* ÷ */, UpperCase{0xDF, 0xDF} /* ß */,
                     UpperCase{0xB5, 0xB5} /* µ */, UpperCase{0xD1, 0xD1} /* Ñ */,
-                    UpperCase{0xDE, 0xDE} /* Þ */, UpperCase{0x80, 0x80} /* € */));
+                    UpperCase{0xDE, 0xDE} /* Þ */, UpperCase{0x80, 0x80} /* € */),
+                         testing_support::CaseName{});
 
 TEST(Text, UpperOfATextAndCaseFreeComparison) {
   EXPECT_EQ(rt::upper("rave:slcemp \xF1" "and\xFA"), "RAVE:SLCEMP \xD1" "AND\xDA");
