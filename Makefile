@@ -44,18 +44,20 @@ FUZZ_SECONDS ?= 30
 FUZZERS := rights_file host_config script sign_on_line ini_class menu_events
 
 # New inputs go to build-fuzz/corpus; the committed seeds under fuzz/corpus are read
-# only. A crash leaves its input as build-fuzz/crash-TARGET-* and stops the run.
+# only. A crash leaves its input as build-fuzz/crash-TARGET-*, ends that target's
+# run and fails the whole once every target has run.
 fuzz: deps
 	cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
 	cmake --build build-fuzz -j $(JOBS)
-	@for f in $(FUZZERS); do \
+	@failed=""; for f in $(FUZZERS); do \
 	  mkdir -p build-fuzz/corpus/$$f; \
 	  echo "fuzz_$$f: $(FUZZ_SECONDS) s"; \
 	  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	    build-fuzz/bin/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -close_fd_mask=1 \
 	      -dict=fuzz/dict/$$f.dict -artifact_prefix=build-fuzz/crash-$$f- \
-	      build-fuzz/corpus/$$f fuzz/corpus/$$f || exit 1; \
-	done
+	      build-fuzz/corpus/$$f fuzz/corpus/$$f || failed="$$failed fuzz_$$f"; \
+	done; \
+	[ -z "$$failed" ] || { echo "crashed:$$failed"; exit 1; }
 
 bench: build
 	for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace fuzz {
 
@@ -23,7 +24,19 @@ InputFile::~InputFile() {
 }
 
 void fail(std::string_view what) {
-  std::fprintf(stderr, "fuzz check failed: %.*s\n", static_cast<int>(what.size()), what.data());
+  // The texts may hold any byte of the input: shown escaped, on one line.
+  std::string shown;
+  for (const char c : what) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+      shown += c;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    }
+  }
+  std::fprintf(stderr, "fuzz check failed: %s\n", shown.c_str());
   std::abort();
 }
 
