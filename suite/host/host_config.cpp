@@ -11,6 +11,7 @@
 
 #include "denta/session.hpp"
 #include "rt/text.hpp"
+#include "wek40/rights_store.hpp"
 #include "wek40/wek40.hpp"
 
 namespace host {
@@ -61,7 +62,11 @@ const std::map<std::string, std::map<std::string, Key>>& schema() {
                        if (!parseNumber(v, n) || n > 255) throw std::invalid_argument("not a number from 0 to 255");
                        c.request = static_cast<BYTE>(n);
                      }}}}},
-      {"rights", {{"file", text(0, &HostConfig::rightsFile)}}},
+      {"rights",
+       {{"file", text(0, &HostConfig::rightsFile)},
+        {"store", text(0, &HostConfig::rightsStore)},
+        {"server", text(0, &HostConfig::rightsServer)},
+        {"seed", text(0, &HostConfig::rightsSeed)}}},
   };
   return keys;
 }
@@ -113,7 +118,26 @@ int onValue(void* user, const char* section, const char* name, const char* value
   return 1;
 }
 
+void checkRights(const HostConfig& c) {
+  const int named = !c.rightsFile.empty() + !c.rightsStore.empty() + !c.rightsServer.empty();
+  if (named == 0)
+    throw ConfigError(c.file, 0, "no rights file named ([rights] file, store or server = ...)");
+  if (named > 1) throw ConfigError(c.file, 0, "[rights] names more than one of file, store and server");
+  if (!c.rightsSeed.empty() && c.rightsStore.empty())
+    throw ConfigError(c.file, 0, "[rights] seed is only for a store file ([rights] store = ...)");
+  // Never echoed: the value may hold the very password it must not.
+  if (!c.rightsServer.empty() && wek40::conninfoHoldsPassword(c.rightsServer))
+    throw ConfigError(c.file, 0,
+                      "[rights] server must not hold a password (libpq takes it from PGPASSWORD or "
+                      "~/.pgpass)");
+}
+
 }  // namespace
+
+wek40::StoreName rightsStoreOf(const HostConfig& c) {
+  if (!c.rightsServer.empty()) return {wek40::StoreKind::Server, c.rightsServer};
+  return {wek40::StoreKind::File, c.rightsStore};
+}
 
 ConfigError::ConfigError(const std::string& file, int line, const std::string& what)
     : std::runtime_error(where(file, line) + ": " + what) {}
@@ -130,10 +154,10 @@ HostConfig loadHostConfig(const std::string& path) {
     if (failed > 0) throw ConfigError(path, failed, "not a '[section]' or 'key = value' line");
     throw ConfigError(path, 0, "cannot be read");
   }
-  if (parse.config.rightsFile.empty()) throw ConfigError(path, 0, "no rights file named ([rights] file = ...)");
-  const std::filesystem::path rights(parse.config.rightsFile);
-  if (rights.is_relative()) {
-    parse.config.rightsFile = (std::filesystem::path(path).parent_path() / rights).lexically_normal().string();
+  checkRights(parse.config);
+  for (std::string* named : {&parse.config.rightsFile, &parse.config.rightsStore, &parse.config.rightsSeed}) {
+    if (!named->empty() && std::filesystem::path(*named).is_relative())
+      *named = (std::filesystem::path(path).parent_path() / *named).lexically_normal().string();
   }
   return parse.config;
 }
@@ -151,7 +175,12 @@ void applySession(const HostConfig& c) {
   WEK::PROCESO = c.proceso;
   WEK::OCULTAARBOL = c.ocultaArbol;
   WEK::CNFOPCION = c.cnfOpcion;
-  wek40::loadRightsFile(c.rightsFile);
+  if (!c.rightsFile.empty()) {
+    wek40::loadRightsFile(c.rightsFile);
+  } else {
+    if (!c.rightsSeed.empty()) wek40::createStoreFileFrom(c.rightsSeed, c.rightsStore);
+    wek40::loadRightsStore(rightsStoreOf(c));
+  }
 }
 
 void setMenuRequest(BYTE request) { denta::GlobalRequest() = request; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "rt/types.hpp"
+#include "wek40/rights_store.hpp"
 
 namespace host {
 
@@ -17,8 +18,11 @@ struct HostConfig {
   std::string aplicacion, wekUsuario, wekGrupo, paso, proceso, ocultaArbol, cnfOpcion;
   // [menu]
   BYTE request = 0;  // GlobalRequest of every menu's thread
-  // [rights]
-  std::string rightsFile;  // resolved against the configuration file's folder
+  // [rights]: exactly one of the three
+  std::string rightsFile;    // a text rights file, resolved against the configuration file's folder
+  std::string rightsStore;   // a store file, resolved the same way
+  std::string rightsServer;  // a PostgreSQL conninfo, never with a password
+  std::string rightsSeed;    // a text rights file that a missing store file is made from
 };
 
 // A configuration that cannot be used: what() is "<file>:<line>: <what is wrong>"
@@ -31,8 +35,12 @@ class ConfigError : public std::runtime_error {
 // Reads and checks the file; texts are UTF-8 in the file and Windows-1252 after.
 HostConfig loadHostConfig(const std::string& path);
 
-// Sets the session variables from the configuration and loads its rights file
-// (wek40::RightsFileError when that file is bad).
+// The store the configuration names ([rights] store or server).
+wek40::StoreName rightsStoreOf(const HostConfig& config);
+
+// Sets the session variables from the configuration and loads its rights
+// (wek40::RightsFileError when the file is bad, wek40::RightsStoreError when the
+// store cannot be opened).
 void applySession(const HostConfig& config);
 
 // Sets GlobalRequest of the calling thread as the configuration asks; a menu's

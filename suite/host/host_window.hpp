@@ -1,11 +1,18 @@
 #pragma once
 // The host's own frame on thread 1: opens menus, posts 99999 and 1024 to them and
-// logs the notifications thread 1 receives.
+// logs what thread 1 is told and what the menus start and end. Every action is in
+// the menu bar, with its shortcut, and in the toolbar.
 #include <QMainWindow>
+#include <memory>
 
 #include "menu_launcher.hpp"
+#include "rt/journal.hpp"
 
 class QPlainTextEdit;
+
+namespace qtview {
+class QtBackend;
+}
 
 namespace host {
 
@@ -19,10 +26,29 @@ class HostWindow : public QMainWindow {
   void ring();
   Q_INVOKABLE void takeNotifications();
   void log(const QString& line);
+  // Logs what the journal records from now on (printing every entry when trace);
+  // until the frame ends.
+  void followJournal(bool trace);
+  // Logs each window of the view that closes; until the frame ends.
+  void followWindows(qtview::QtBackend& backend);
+
+ signals:
+  // The frame was closed ("Salir", Ctrl+Q or its close button): the session ends,
+  // its menus and procedures with it.
+  void left();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  struct Inbox;
+  void addActions();
+  Q_INVOKABLE void takeJournalLines();
+
   const MenuLauncher& launcher_;
   QPlainTextEdit* log_;
+  std::shared_ptr<Inbox> inbox_;
+  qtview::QtBackend* backend_ = nullptr;
 };
 
 // The log line of one notification to thread 1.

@@ -34,7 +34,9 @@ MenuLauncher::MenuLauncher(ModuleLibrary::TreeAppFn treeApp, BYTE request) {
   entry = treeApp;
 }
 
-MenuLauncher::~MenuLauncher() { entry = nullptr; }
+MenuLauncher::~MenuLauncher() { stop(); }
+
+void MenuLauncher::stop() const { entry = nullptr; }
 
 LONG MenuLauncher::open() const { return rt::START("Kove:TreeApp", &runMenu, menuStackSize); }
 

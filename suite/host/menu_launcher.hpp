@@ -18,6 +18,8 @@ class MenuLauncher {
 
   // The new menu's thread number, 0 when no thread could be made.
   LONG open() const;
+  // From now on a menu's thread returns at once: the module is about to go.
+  void stop() const;
 };
 
 // The field number of a control of the menu window by its name, 0 when none.

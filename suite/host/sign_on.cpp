@@ -1,22 +1,31 @@
 #include "sign_on.hpp"
 
+#include <poll.h>
+#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <QInputDialog>
 #include <QLineEdit>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "rt/text.hpp"
 
 namespace host {
 
-std::optional<std::string> passwordFromEnvironment() {
-  const char* value = std::getenv("KOVE_PASSWORD");
+std::optional<std::string> takePasswordFromEnvironment() {
+  constexpr const char* name = "KOVE_PASSWORD";
+  char* value = std::getenv(name);
   if (!value) return std::nullopt;
-  return rt::fromUtf8(value);
+  std::optional<std::string> password = rt::fromUtf8(value);
+  std::fill(value, value + std::strlen(value), '\0');
+  ::unsetenv(name);
+  return password;
 }
 
 std::optional<std::string> askPasswordDialog(const std::string& user) {
@@ -30,19 +39,59 @@ std::optional<std::string> askPasswordDialog(const std::string& user) {
   return rt::fromUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
-std::optional<std::string> askPasswordTerminal(const std::string& user) {
+namespace {
+
+// The terminal's settings while the password is typed: echo off, and back as
+// they were when the prompt ends, however it ends.
+class EchoOff {
+ public:
+  EchoOff() : saved_(), active_(tcgetattr(STDIN_FILENO, &saved_) == 0) {
+    if (!active_) return;
+    termios quiet = saved_;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  ~EchoOff() {
+    if (active_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+  }
+  EchoOff(const EchoOff&) = delete;
+  EchoOff& operator=(const EchoOff&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  termios saved_;
+  bool active_;
+};
+
+// Waits until a line can be read or a signal is pending; true for the line.
+bool lineBeforeSignal(int signalFd) {
+  for (;;) {
+    pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {signalFd, POLLIN, 0}};
+    if (::poll(ready, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (ready[1].revents != 0) return false;
+    if (ready[0].revents != 0) return true;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> askPasswordTerminal(const std::string& user, int signalFd) {
   if (!isatty(STDIN_FILENO)) return std::nullopt;
-  termios saved{};
-  if (tcgetattr(STDIN_FILENO, &saved) != 0) return std::nullopt;
-  termios quiet = saved;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  std::cerr << "Contraseña de " << rt::toUtf8(user) << ": " << std::flush;
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-  std::string password;
-  std::getline(std::cin, password);
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  std::optional<std::string> password;
+  {
+    // Echo goes off before the prompt shows: nothing typed is ever echoed.
+    const EchoOff quiet;
+    if (!quiet.active()) return std::nullopt;
+    std::cerr << "Contraseña de " << rt::toUtf8(user) << ": " << std::flush;
+    // Ctrl+C is a signal that the ending signals' descriptor takes: the prompt
+    // gives way to it.
+    if (std::string line; lineBeforeSignal(signalFd) && std::getline(std::cin, line)) password = rt::fromUtf8(line);
+  }
   std::cerr << '\n';
-  return rt::fromUtf8(password);
+  return password;
 }
 
 }  // namespace host

@@ -6,10 +6,15 @@
 
 namespace host {
 
-std::optional<std::string> passwordFromEnvironment();
+// Takes KOVE_PASSWORD and removes it from the process: its bytes are overwritten
+// where the kernel shows the environment (/proc/<pid>/environ) and the variable
+// is unset, so no program started later inherits it. Call it before any thread.
+std::optional<std::string> takePasswordFromEnvironment();
 // nullopt when the user cancels.
 std::optional<std::string> askPasswordDialog(const std::string& user);
-// nullopt when standard input is no terminal.
-std::optional<std::string> askPasswordTerminal(const std::string& user);
+// nullopt when standard input is no terminal, at its end, or when a signal
+// became readable on signalFd (left pending for the caller). The terminal's echo
+// is back on whatever way the prompt ends.
+std::optional<std::string> askPasswordTerminal(const std::string& user, int signalFd);
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #include "kove/menu_window.hpp"
 #include "kove/tree_app.hpp"
 #include "modules/hup.hpp"
+#include "rt/definition.hpp"
 #include "rt/thread.hpp"
 #include "rt/window.hpp"
 #include "wek40/wek40.hpp"
@@ -107,6 +108,16 @@ int MenuTest::closeMenu(int id) {
   user.close(id);
   user.waitForClose(id);
   return runs.back()->response();
+}
+
+int MenuTest::fieldOf(int id, std::string_view use) const {
+  const rt::WindowSnapshot s = shown(id);
+  const rt::WindowDef* def = rt::findDefinition(s.definition, s.label);
+  for (std::size_t i = 0; def && i < def->controls.size(); ++i) {
+    if (def->controls[i].use == use) return static_cast<int>(i + 1);
+  }
+  ADD_FAILURE() << "window " << s.label << " has no control " << use;
+  return 0;
 }
 
 std::vector<std::string> MenuTest::treeTexts(int id) const {

@@ -70,6 +70,8 @@ class MenuTest : public ::testing::Test {
 
   rt::WindowSnapshot shown(int id) const { return user.snapshot(id); }
   rt::ControlState control(int id, int field) const { return shown(id).controls.at(field - 1); }
+  // The field number of a control of any window, by its use name ("?Guardar").
+  int fieldOf(int id, std::string_view use) const;
   std::vector<std::string> treeTexts(int id) const;
   std::vector<LONG> treeLevels(int id) const;
   // 1-based row of the tree that shows text, the n-th such row.

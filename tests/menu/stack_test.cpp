@@ -60,13 +60,15 @@ class SmallStack : public MenuTest {
 };
 
 TEST_F(SmallStack, TheMenuRunsItsWholeRoundWithRoomToSpare) {
+  // A group with control rights, for the security definition to show and save.
+  useRights(std::string(everyRight) + "control = ?Button8, ADM, \"0 \"\n");
   menuErrors = &errors;
   menuTranslator = &translator;
   ASSERT_NE(rt::START("Kove:TreeApp", menuProcedure, stack), 0);
   const int id = user.waitForWindow("P1$WINDOW");
   user.waitIdle(id);
   // Search with the not-found question, a choice, help generated on this thread, the
-  // security definition's window and the technical file.
+  // security definition's window with a save, and the technical file.
   user.answerNextMessage(rt::button::Yes);
   user.answerNextMessage(rt::button::No);
   user.typeAndAccept(id, kove::field::Find, "no such option");
@@ -81,6 +83,11 @@ TEST_F(SmallStack, TheMenuRunsItsWholeRoundWithRoomToSpare) {
   user.answerNextMessage(rt::button::Yes);
   user.pressKey(id, rt::key::AltF12);
   const int security = user.waitForWindow("WEK045");
+  user.waitIdle(security);
+  user.choose(security, fieldOf(security, "?Derecho1"), 2);
+  user.press(security, fieldOf(security, "?Guardar"));
+  user.waitIdle(security);
+  ASSERT_EQ(calls("WEK045.SAVE").size(), 1u);
   user.close(security);
   user.waitIdle(id);
   user.pressKey(id, rt::key::AltF11);

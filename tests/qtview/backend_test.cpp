@@ -103,7 +103,10 @@ class BackendTest : public QObject {
 
  private slots:
   void initTestCase() { registerTestWindows(); }
-  void cleanup() { QVERIFY(fixture::closeAll()); }
+  void cleanup() {
+    fixture::endOnFailure();
+    QVERIFY(fixture::closeAll());
+  }
 
   void treeParentsFollowTheLevels() {
     Owner owner;
@@ -167,6 +170,11 @@ class BackendTest : public QObject {
     QCOMPARE(e.position, 1);
     QCOMPARE(rows.rows[0].level, 1);  // the model stored the sign
     QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("?Ok")), Qt::LeftButton);
+    // The click moves the focus first, and the model is told so.
+    e = owner.run([&] { return window->nextEvent(); });
+    QCOMPARE(e.code, rt::event::Selected);
+    QCOMPARE(e.field, 2);
+    QCOMPARE(window->focus(), 2);
     e = owner.run([&] { return window->nextEvent(); });
     QCOMPARE(e.code, rt::event::Accepted);
     QCOMPARE(e.field, 2);

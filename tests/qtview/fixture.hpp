@@ -29,6 +29,9 @@ bool drawn(int windowId);
 bool closeAll();
 QWidget* viewOf(int windowId);
 QTreeView* treeOf(int windowId);
+// Call first in every cleanup(): after a failed case the program ends at once, as
+// a menu may be left waiting on a box that nobody answers.
+void endOnFailure();
 // The field of a control of the menu window by its name.
 int field(const char* use);
 // How many journal entries of one call carry value as their argument number arg

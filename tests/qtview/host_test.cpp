@@ -1,11 +1,15 @@
 // The host's configuration file and scripts.
+#include <QAction>
+#include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "denta/session.hpp"
 #include "fixture.hpp"
 #include "host_config.hpp"
+#include "host_window.hpp"
 #include "rt/journal.hpp"
 #include "script.hpp"
 
@@ -32,6 +36,8 @@ class HostTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void cleanup() { fixture::endOnFailure(); }
+
   void aGoodConfigurationNamesItsRightsBesideIt() {
     const std::string path = writeConfig("good.ini",
                                          "[glo]\nusuario = Ana Peña\nqvaria = -7\n"
@@ -136,6 +142,35 @@ class HostTest : public QObject {
       QVERIFY(e.line().find("clave-de-prueba") == std::string::npos);
     }
     QVERIFY(fixture::closeAll());
+  }
+
+  // "Salir", Ctrl+Q and the frame's own close each end the session.
+  void leavingTheFrameEndsTheSession_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Salir") << "Salir";
+    QTest::newRow("Ctrl+Q") << "Ctrl+Q";
+    QTest::newRow("close") << "close";
+  }
+  void leavingTheFrameEndsTheSession() {
+    QFETCH(QString, how);
+    host::HostWindow frame(fixture::launcher());
+    frame.show();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QSignalSpy left(&frame, &host::HostWindow::left);
+    if (how == QStringLiteral("Salir")) {
+      const auto actions = frame.findChildren<QAction*>();
+      const auto salir = std::find_if(actions.begin(), actions.end(),
+                                      [](QAction* a) { return a->text() == QStringLiteral("&Salir"); });
+      QVERIFY(salir != actions.end());
+      (*salir)->trigger();
+    } else if (how == QStringLiteral("Ctrl+Q")) {
+      QTest::keyClick(&frame, Qt::Key_Q, Qt::ControlModifier);
+    } else {
+      frame.close();
+    }
+    QCOMPARE(left.count(), 1);
+    QVERIFY(!frame.isVisible());
   }
 };
 

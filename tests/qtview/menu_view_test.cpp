@@ -85,6 +85,7 @@ class MenuViewTest : public QObject {
   }
 
   void cleanup() {
+    fixture::endOnFailure();
     tester_.reset();
     WEK::GRUPO = "ADM";
     QVERIFY(fixture::closeAll());
@@ -107,6 +108,9 @@ class MenuViewTest : public QObject {
     QCOMPARE(control<QCheckBox>("?loc:exact")->toolTip(), QStringLiteral("Buscar Exactamente"));
     QCOMPARE(control<QLineEdit>("?loc:find")->accessibleName(), QStringLiteral("Buscar"));
     QCOMPARE(control<QLineEdit>("?loc:find")->maxLength(), 255);
+    // The model's first field has the focus, marked as after a Tab.
+    QCOMPARE(fixture::viewOf(menu_)->focusWidget(), static_cast<QWidget*>(control<QPushButton>("?Button1")));
+    QVERIFY(fixture::viewOf(menu_)->testAttribute(Qt::WA_KeyboardFocusChange));
   }
 
   void doubleClickOnARowStartsItsOption() {
@@ -177,7 +181,8 @@ class MenuViewTest : public QObject {
   void resizingKeepsTheTreeMargins_data() {
     QTest::addColumn<QSize>("size");
     QTest::newRow("wider and taller") << QSize(520, 760);
-    QTest::newRow("narrower and shorter") << QSize(280, 430);
+    QTest::newRow("narrower and shorter") << QSize(340, 430);
+    QTest::newRow("below the smallest size") << QSize(120, 90);
   }
   void resizingKeepsTheTreeMargins() {
     QFETCH(QSize, size);
@@ -185,7 +190,11 @@ class MenuViewTest : public QObject {
     const Units u(view->font());
     const QPoint corner = tree_->pos();
     view->resize(size);
-    const QSize expected(u.x(u.ux(size.width()) - 9), u.y(u.uy(size.height()) - 89));
+    // Never so small that the search row and the button are cut.
+    QVERIFY(view->width() >= u.x(225));
+    QVERIFY(view->height() >= u.y(61 + 8));
+    const QSize got = view->size();
+    const QSize expected(u.x(u.ux(got.width()) - 9), u.y(u.uy(got.height()) - 89));
     QTRY_COMPARE_WITH_TIMEOUT(tree_->size(), expected, bound);
     QCOMPARE(tree_->pos(), corner);
   }
@@ -214,6 +223,8 @@ class MenuViewTest : public QObject {
     QVERIFY(shownInTree(tree_, tree_->currentIndex()));
     QVERIFY(tree_->selectionModel()->isSelected(tree_->currentIndex()));
     QTRY_COMPARE_WITH_TIMEOUT(find->text(), hit, bound);
+    // The hit's row has the focus, so the next Enter starts it.
+    QCOMPARE(fixture::viewOf(menu_)->focusWidget(), static_cast<QWidget*>(tree_));
   }
 
   void findingNothingAsksToStartAgain() {

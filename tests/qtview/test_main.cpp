@@ -5,6 +5,9 @@
 #include <QTest>
 #include <QTreeView>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <fstream>
 #include <set>
 
@@ -86,6 +89,12 @@ bool closeAll() {
   return true;
 }
 
+void endOnFailure() {
+  if (!QTest::currentTestFailed()) return;
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
 QWidget* viewOf(int windowId) { return backend().view(windowId); }
 
 QTreeView* treeOf(int windowId) {
@@ -106,6 +115,14 @@ int journalCount(const std::string& call, const std::string& value, std::size_t 
 }  // namespace fixture
 
 int main(int argc, char** argv) {
+  // A class name first (test_classes.hpp) runs that class alone; the rest is Qt Test's.
+  std::string_view only;
+  if (argc > 1 && argv[1][0] != '-') {
+    only = argv[1];
+    argv[1] = argv[0];
+    ++argv;
+    --argc;
+  }
   rt::THREAD();  // this thread is thread 1, as in the host
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
@@ -140,10 +157,16 @@ int main(int argc, char** argv) {
   s.module->init(errors, settings);
   s.launcher = std::make_unique<host::MenuLauncher>(s.module->treeApp(), config.request);
 
-  int failed = runTestClasses(argc, argv);
+  const int failed = runTestClasses(only, argc, argv);
+  if (failed != 0) {
+    // A failed case may leave a menu waiting on a box or a thread that never ends:
+    // the program ends now rather than at the test's timeout.
+    std::fflush(nullptr);
+    std::_Exit(failed < 0 ? 2 : 1);
+  }
 
   s.backend->shutdown();
-  if (!rt::shutdown(10s)) return failed + 1;
+  if (!rt::shutdown(10s)) return 1;
   s.module->kill();
   s.launcher.reset();
   s.module.reset();

@@ -51,10 +51,30 @@ TEST_F(JournalTest, LineSeparatesByTabsAndEscapesArguments) {
                           "\tRUN\ta\\tb\tc\\nd\te\\\\f\t");
 }
 
-TEST_F(JournalTest, SecretIsMaskedWhereverItAppears) {
+// A carriage return or a terminal escape cannot rewrite what a reader of the
+// trace sees; bytes of Windows-1252 letters stay as they are.
+TEST_F(JournalTest, ControlCharactersAreWrittenAsEscapes) {
+  rt::journal().record("O_VERIFI", {"ana\r1\tX", "\x1B[2J\x7F\x01", "Pe\xF1" "a"});
+  const rt::JournalEntry e = rt::journal().entries().at(0);
+  EXPECT_EQ(e.line(), std::to_string(e.seq) + "\t" + std::to_string(e.thread) +
+                          "\tO_VERIFI\tana\\r1\\tX\t\\x1B[2J\\x7F\\x01\tPe\xF1" "a");
+}
+
+// The journal masks the fields its callers mark, never by searching: a short
+// password would otherwise hide its letters in every name.
+TEST_F(JournalTest, EntriesAreNotSearchedForSecrets) {
+  addSecret("x");
+  addSecret("ana");
+  rt::journal().record("RUN", {"ZaPLO.exe", "ana,***,1,G,C", "nowait", "0"});
+  rt::journal().record("Hup:GenAyuda", {"Kove_TreeApp-ayuda.txt"});
+  const auto all = rt::journal().entries();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].args, (std::vector<std::string>{"ZaPLO.exe", "ana,***,1,G,C", "nowait", "0"}));
+  EXPECT_EQ(all[1].args, (std::vector<std::string>{"Kove_TreeApp-ayuda.txt"}));
+}
+
+TEST_F(JournalTest, FreeTextIsMaskedWhereverTheSecretAppears) {
   addSecret("s3cr3t");
-  rt::journal().record("RUN", {"ZaPLO.exe", "JUAN,s3cr3t,1,G1,EMP s3cr3t", "nowait", "0"});
-  EXPECT_EQ(rt::journal().entries().at(0).args.at(1), "JUAN,***,1,G1,EMP ***");
   EXPECT_EQ(rt::journal().mask("xs3cr3ts3cr3ty"), "x***y");
 }
 
@@ -82,12 +102,18 @@ TEST_F(JournalTest, RemovedSecretIsShownAgain) {
   EXPECT_EQ(rt::journal().mask("viejo"), "viejo");
 }
 
-TEST_F(JournalTest, CallNameIsNotMasked) {
-  addSecret("RUN");
-  rt::journal().record("RUN", {"RUN"});
-  const auto e = rt::journal().entries().at(0);
-  EXPECT_EQ(e.call, "RUN");
-  EXPECT_EQ(e.args.at(0), "***");
+// A host left open all day keeps only the recent entries; its listener saw all.
+TEST_F(JournalTest, KeepsTheMostRecentEntriesAndStreamsEveryOne) {
+  std::uint64_t streamed = 0;
+  rt::journal().setListener([&streamed](const rt::JournalEntry&) { ++streamed; });
+  constexpr std::size_t recorded = rt::Journal::kept + 5;
+  for (std::size_t i = 0; i < recorded; ++i) rt::journal().record("X", {std::to_string(i)});
+  const auto all = rt::journal().entries();
+  ASSERT_EQ(all.size(), rt::Journal::kept);
+  EXPECT_EQ(all.front().args.at(0), "5");
+  EXPECT_EQ(all.back().args.at(0), std::to_string(recorded - 1));
+  EXPECT_EQ(all.back().seq - all.front().seq, rt::Journal::kept - 1);
+  EXPECT_EQ(streamed, recorded);
 }
 
 TEST_F(JournalTest, ListenerSeesEachEntryOnTheRecordingThread) {

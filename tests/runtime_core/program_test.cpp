@@ -177,11 +177,10 @@ TEST_F(ProgramTest, RunProgramPassesTheVectorWhole) {
   EXPECT_EQ(runs[0].args, (std::vector<std::string>{"rtcore_probe", "x y", "", " z ", "wait", "0"}));
 }
 
-TEST_F(ProgramTest, RunIsJournalledAsGivenWithTheSecretMasked) {
-  rt::journal().addSecret("clave");
-  EXPECT_EQ(rt::RUN("rtcore_probe JUAN,clave,1,G,E", true), 0);
+TEST_F(ProgramTest, RunIsJournalledAsGivenOrInTheFormTheCallerMasked) {
+  EXPECT_EQ(rt::RUN("rtcore_probe JUAN,clave,1,G,E", true, "rtcore_probe JUAN,***,1,G,E"), 0);
+  EXPECT_EQ(probe().args, (std::vector<std::string>{"JUAN,clave,1,G,E"}));
   EXPECT_EQ(rt::RUN("rtcore_probe", true), 0);
-  rt::journal().removeSecret("clave");
   const auto runs = rt::journal().entries("RUN");
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0].args, (std::vector<std::string>{"rtcore_probe", "JUAN,***,1,G,E", "wait", "0"}));

@@ -90,6 +90,21 @@ TEST_F(WindowEvents, AnAlertedKeyBecomesAnAlertKeyEvent) {
   EXPECT_FALSE(w->alerted(rt::key::AltF11));
 }
 
+TEST_F(WindowEvents, FocusTheUserMovesIsTheModelsAndKeysGoThere) {
+  w->select(Tree, 2);
+  w->post(event(rt::event::Selected, Name));
+  w->post(event(rt::event::Selected, 99));  // no such control: the focus stays
+  EXPECT_EQ(w->nextEvent().code, rt::event::Selected);
+  EXPECT_EQ(w->focus(), Name);
+  EXPECT_EQ(w->nextEvent().code, rt::event::Selected);
+  EXPECT_EQ(w->focus(), Name);
+  w->pressKey(rt::key::AltF11);
+  EXPECT_EQ(w->nextEvent().field, Name);
+  // Selecting a list row gives the list the focus again: the view shows that.
+  w->select(Tree, 3);
+  EXPECT_EQ(shown->last().focus, Tree);
+}
+
 TEST_F(WindowEvents, BranchMarksReachTheListSourceAndTheView) {
   w->post(event(rt::event::Contracted, Tree, 1));
   EXPECT_EQ(w->nextEvent().code, rt::event::Contracted);

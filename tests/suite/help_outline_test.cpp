@@ -1,6 +1,8 @@
 // The help generator's outline of a menu tree.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "modules/hup.hpp"
@@ -72,6 +74,22 @@ TEST_F(HelpOutline, AnUnwritableFolderIsNotAFailureOfTheCaller) {
   EXPECT_NO_THROW(Hup::GenAyuda("Kove:TreeApp", "Sistema de Hojas de Vida", tree));
   EXPECT_EQ(rt::journal().entries("Hup:GenAyuda").size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "absent"));
+}
+
+// A link planted where the outline goes is replaced, and the file it points to
+// is left as it was.
+TEST_F(HelpOutline, ALinkAtTheOutlinePathIsReplacedNotFollowed) {
+  const auto victim = folder.write("victim.txt", "keep me\n");
+  const auto path = folder.path() / "Kove_TreeApp-ayuda.txt";
+  std::filesystem::create_symlink(victim, path);
+  rt::Queue<Hup::MenuNode> tree;
+  addNode(tree, "001", "Ayuda", 1, "AYUDASDELSISTEMA");
+  Hup::GenAyuda("Kove:TreeApp", "Sistema de Hojas de Vida", tree);
+  EXPECT_EQ(suite_test::readFile(victim), "keep me\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(suite_test::readFile(path), "Sistema de Hojas de Vida\n001 Ayuda [AYUDASDELSISTEMA]\n");
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
 }
 
 }  // namespace

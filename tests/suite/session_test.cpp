@@ -62,15 +62,12 @@ TEST(SessionVariables, ConcurrentReadsAndWritesNeverTear) {
   EXPECT_EQ(GLO::USUARIO.get().size(), 100u);
 }
 
-TEST(SessionVariables, PasswordIsStoredAndMaskedInTheJournal) {
+// Registered as a secret, the password is masked in free texts such as error
+// messages (the journal masks its fields by itself).
+TEST(SessionVariables, PasswordIsStoredAndMaskedInFreeTexts) {
   denta::setPassword("S3cr3t-Pw");
   EXPECT_EQ(GLO::PASSWORD.get(), "S3cr3t-Pw");
-  rt::journal().clear();
-  rt::journal().record("RUN", {"ZaPLO.exe ana,S3cr3t-Pw,1,ADM,ACME"});
-  const auto entries = rt::journal().entries("RUN");
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].args.at(0).find("S3cr3t-Pw"), std::string::npos);
-  EXPECT_NE(entries[0].args.at(0).find("***"), std::string::npos);
+  EXPECT_EQ(rt::journal().mask("clave S3cr3t-Pw errada"), "clave *** errada");
 }
 
 // A password longer than the variable is stored cut; both forms stay secret.
@@ -79,11 +76,8 @@ TEST(SessionVariables, OverlongPasswordIsMaskedInBothForms) {
   denta::setPassword(password);
   const std::string stored = GLO::PASSWORD.get();
   ASSERT_EQ(stored, password.substr(0, 100));
-  rt::journal().clear();
-  rt::journal().record("RUN", {"a," + stored + ",b", "c," + password + ",d"});
-  const auto args = rt::journal().entries("RUN").at(0).args;
-  EXPECT_EQ(args.at(0).find(stored), std::string::npos);
-  EXPECT_EQ(args.at(1).find(stored), std::string::npos);
+  EXPECT_EQ(rt::journal().mask("a," + stored + ",b"), "a,***,b");
+  EXPECT_EQ(rt::journal().mask("c," + password + ",d"), "c,***,d");
 }
 
 TEST(SessionVariables, RequestBytesArePerThread) {

@@ -1,13 +1,17 @@
 #include "kove/dispatch.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "denta/session.hpp"
 #include "kove/rights.hpp"
+#include "kove/sign_on.hpp"
 #include "modules/hup.hpp"
 #include "procedure_table.hpp"
+#include "rt/backend.hpp"
 #include "rt/events.hpp"
+#include "rt/journal.hpp"
 #include "rt/program.hpp"
 #include "rt/thread.hpp"
 
@@ -18,6 +22,33 @@ namespace {
 constexpr std::string_view systemTitle = "Sistema de Hojas de Vida";
 constexpr std::string_view administrationKey = "ZAPLO";
 constexpr std::string_view administrationProgram = "ZaPLO.exe";
+constexpr std::size_t commandWidth = 255;
+
+constexpr std::string_view administrationCaption = "Administraci\xF3n";
+constexpr std::string_view commaText =
+    "El usuario, la contrase\xF1" "a, el paso o el grupo contiene una coma: el programa de "
+    "administraci\xF3n no puede recibir los datos de ingreso.";
+constexpr std::string_view tooLongText =
+    "Los datos de ingreso no caben en los 255 caracteres de la l\xEDnea de \xF3rdenes del "
+    "programa de administraci\xF3n.";
+constexpr std::string_view staleText =
+    "Los datos de ingreso ya no corresponden a la sesi\xF3n: cierre el men\xFA y vuelva a abrirlo.";
+constexpr std::string_view cannotStartText =
+    "No se pudo iniciar el programa de administraci\xF3n ZaPLO.exe: no se encuentra o no es "
+    "ejecutable.";
+
+void tellUser(std::string_view text) {
+  rt::MESSAGE(text, administrationCaption, rt::icon::Exclamation, rt::button::Ok);
+}
+
+// Why the sign-on cannot be sent as it stands, nullopt when the program reads
+// back exactly what the session means.
+std::optional<std::string_view> signOnRefusal(const SignOnFields& meant, std::string_view sent) {
+  if (meant.holdsComma()) return commaText;
+  if (const auto read = readSignOn(sent); read && read->readsAs(meant)) return std::nullopt;
+  if (administrationProgram.size() + 1 + meant.joinedSize() > commandWidth) return tooLongText;
+  return staleText;
+}
 
 // Keys and module texts match whatever their letter case; trailing blanks never count.
 template <class Table>
@@ -69,10 +100,20 @@ void OpenHelpOption(MenuTree& tree, LaunchState& state) {
 void RunAdministrationProgram(MenuTree& tree, LaunchState& state) {
   if (!rt::sameTextNoCase(tree.rec.PROCEDIMIENTO.view(), administrationKey)) return;
   state.program = administrationProgram;
-  state.command = std::string(state.program.clipped()) + " " + std::string(state.signon.clipped());
+  const std::string program(state.program.clipped());
+  state.command = program + " " + std::string(state.signon.clipped());
+  // The program reads the sign-on by its commas: one it would read otherwise than
+  // the session means (a comma in a field, a line cut at its width) is not sent.
+  const SignOnFields meant = SignOnFields::fromSession();
+  const std::string_view sent = rt::clip(state.command.view().substr(program.size() + 1));
+  if (const auto refusal = signOnRefusal(meant, sent)) {
+    tellUser(*refusal);
+    return;
+  }
   // RUN hands everything after the program name over as one argument, without a
   // shell: no character of the sign-on can change what runs.
-  rt::RUN(state.command.view(), false);
+  if (rt::RUN(state.command.view(), false, program + " " + meant.joined(rt::maskedSecret)) < 0)
+    tellUser(cannotStartText);
 }
 
 }  // namespace kove

@@ -15,6 +15,35 @@ rt::ControlDef iconButton(std::string_view use, std::string_view text, rt::Rect 
   return c;
 }
 
+// What a screen reader says of each control, in the window's Windows-1252 texts.
+void describeForScreenReaders(std::vector<rt::ControlDef>& controls) {
+  struct Words {
+    const char* use;
+    const char* name;
+    const char* description;
+  };
+  static constexpr Words words[] = {
+      {"?Button1", "Definidos por Usuario", "Abre los procedimientos definidos por el usuario"},
+      {"?List1", "\xC1rbol de opciones",
+       "Opciones del m\xF3" "dulo por ramas; Intro o doble clic inicia la opci\xF3n seleccionada"},
+      {"?Sheet1", "B\xFAsqueda", "Buscar una opci\xF3n por su texto"},
+      {"?Tab1", "Buscar una opci\xF3n", "Campo de b\xFAsqueda, lista de opciones y botones del \xE1rbol"},
+      {"?loc:exact", "Exactamente", "Buscar Exactamente: la opci\xF3n debe llamarse igual que el texto buscado"},
+      {"?loc:find", "Buscar", "Texto a buscar; Intro selecciona la siguiente opci\xF3n que lo contiene"},
+      {"?List2", "Lista de opciones", "Todas las opciones del m\xF3" "dulo; elegir una la muestra en el \xE1rbol"},
+      {"?Button7", "Expandir Todo", "Abre todas las ramas del \xE1rbol"},
+      {"?Button4", "Ocultar el men\xFA", "Oculta esta ventana; Mostrar men\xFAs, en el marco, la trae de nuevo"},
+      {"?Button8", "Contraer Todo", "Cierra todas las ramas del \xE1rbol"},
+  };
+  for (rt::ControlDef& c : controls) {
+    for (const Words& w : words) {
+      if (c.use != w.use) continue;
+      c.accessibleName = w.name;
+      c.accessibleDescription = w.description;
+    }
+  }
+}
+
 }  // namespace
 
 rt::WindowDef menuWindowDefinition() {
@@ -61,6 +90,9 @@ rt::WindowDef menuWindowDefinition() {
   w.controls.push_back(iconButton("?Button4", "", {163, 30, 41, 14}, "subir1.ico"));
   w.controls.push_back(iconButton("?Button8", "Contraer Todo", {7, 30, 77, 14}, "contraer.ico"));
 
+  describeForScreenReaders(w.controls);
+  // The menu stays open until the user closes it, hides it or starts an option.
+  w.escapeCloses = false;
   w.images = menuImages();
   return w;
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "colours.hpp"
@@ -23,7 +24,7 @@ void ControlView::setWidget(QWidget* widget) {
   const rt::ControlDef& d = def();
   widget->setObjectName(toQt(d.use));
   widget->setAccessibleName(accessibleNameOf(d));
-  widget->setAccessibleDescription(toQt(d.tip));
+  widget->setAccessibleDescription(toQt(d.accessibleDescription.empty() ? d.tip : d.accessibleDescription));
   if (!d.tip.empty()) widget->setToolTip(toQt(d.tip));
   if (!d.msg.empty()) widget->setStatusTip(toQt(d.msg));
   if (auto colour = colourOf(d.background)) {
@@ -55,6 +56,7 @@ rt::Event ControlView::accepted() const {
 }
 
 QString accessibleNameOf(const rt::ControlDef& def) {
+  if (!def.accessibleName.empty()) return toQt(def.accessibleName);
   if (!def.text.empty()) {
     QString text = toQt(def.text);
     // "&&" is a literal ampersand; a single '&' only marks the shortcut.
@@ -170,6 +172,9 @@ class SheetControl : public ControlView {
  public:
   SheetControl(ControlContext context, QWidget* parent) : ControlView(std::move(context)) {
     tabs_ = new QTabWidget(parent);
+    // Its one tab is no stop of the keyboard's: the focus goes to what the tab holds.
+    tabs_->setFocusPolicy(Qt::NoFocus);
+    tabs_->tabBar()->setFocusPolicy(Qt::NoFocus);
     setWidget(tabs_);
   }
   QTabWidget* tabs() const { return tabs_; }
@@ -183,10 +188,13 @@ class TabControl : public ControlView {
   TabControl(ControlContext context, QWidget* parent, ControlView* holder)
       : ControlView(std::move(context)) {
     page_ = new QWidget(parent);
-    if (auto* sheet = dynamic_cast<SheetControl*>(holder)) {
-      sheet->tabs()->addTab(page_, toQt(def().text));
-    }
     setWidget(page_);
+    if (auto* sheet = dynamic_cast<SheetControl*>(holder)) {
+      const int index = sheet->tabs()->addTab(page_, toQt(def().text));
+      sheet->tabs()->tabBar()->setAccessibleTabName(index, page_->accessibleName());
+      sheet->tabs()->tabBar()->setAccessibleName(page_->accessibleName());
+      sheet->tabs()->tabBar()->setAccessibleDescription(page_->accessibleDescription());
+    }
   }
   QWidget* container() const override { return page_; }
   bool placed() const override { return false; }

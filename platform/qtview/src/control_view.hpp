@@ -55,8 +55,8 @@ class ControlView : public QObject {
 std::unique_ptr<ControlView> makeControlView(ControlContext context, QWidget* parent,
                                              ControlView* holder);
 
-// The accessible name of a control: its text without the shortcut mark, else its
-// tip, else its name without the leading '?'.
+// The accessible name of a control: the one its definition gives, else its text
+// without the shortcut mark, else its tip, else its name without the leading '?'.
 QString accessibleNameOf(const rt::ControlDef& def);
 
 }  // namespace qtview

@@ -1,14 +1,34 @@
 #include "drop_list_control.hpp"
 
+#include <QAbstractItemView>
 #include <QStringList>
 
 #include "text_edge.hpp"
 
 namespace qtview {
+namespace {
+
+// While closed, the rows of the drop-down are not on the screen, and assistive
+// technology must not be told they are: Qt reports a row as showing when it lies
+// within its list's rectangle, which a closed popup keeps, so the list is made
+// empty of area until it opens again (the popup lays it out when it opens).
+class DropDown : public QComboBox {
+ public:
+  explicit DropDown(QWidget* parent) : QComboBox(parent) { collapseList(); }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    collapseList();
+  }
+
+ private:
+  void collapseList() { view()->resize(0, 0); }
+};
+
+}  // namespace
 
 DropListControl::DropListControl(ControlContext context, QWidget* parent)
     : ControlView(std::move(context)) {
-  combo_ = new QComboBox(parent);
+  combo_ = new DropDown(parent);
   combo_->setMaxVisibleItems(def().drop);
   combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   setWidget(combo_);

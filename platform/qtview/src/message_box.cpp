@@ -56,6 +56,14 @@ std::unique_ptr<QMessageBox> makeMessageBox(const rt::MessageRequest& request, Q
   for (const auto& [flag, qt] : buttons) {
     if (request.defaultButton == flag && (standard & qt)) box->setDefaultButton(qt);
   }
+  // A screen reader hears the question with the box and with each answer to it.
+  box->setAccessibleName(box->windowTitle());
+  box->setAccessibleDescription(box->text());
+  for (QAbstractButton* button : box->buttons()) {
+    QString answer = button->text();
+    answer.remove(QLatin1Char('&'));
+    button->setAccessibleDescription(QStringLiteral("Responde «%1» a: %2").arg(answer, box->text()));
+  }
   box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   return box;
 }

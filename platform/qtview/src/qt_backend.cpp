@@ -85,6 +85,7 @@ struct QtBackend::Impl {
   std::map<int, std::unique_ptr<WindowView>> views;
   std::vector<OpenBox> boxes;
   std::vector<GuiWaiter*> waiters;
+  std::function<void(const QString&)> closedListener;
 
   bool onGui() const { return std::this_thread::get_id() == gui; }
 
@@ -137,6 +138,7 @@ struct QtBackend::Impl {
     for (OpenBox& open : boxes) {
       if (open.box->parentWidget() == it->second.get()) open.box->setParent(nullptr, Qt::Dialog);
     }
+    if (closedListener) closedListener(it->second->windowTitle());
     views.erase(it);
   }
 
@@ -230,6 +232,10 @@ void QtBackend::wake() {
 QWidget* QtBackend::view(int windowId) const {
   auto it = impl_->views.find(windowId);
   return it == impl_->views.end() ? nullptr : it->second.get();
+}
+
+void QtBackend::setClosedListener(std::function<void(const QString& title)> listener) {
+  impl_->closedListener = std::move(listener);
 }
 
 bool QtBackend::pending() const {

@@ -121,9 +121,20 @@ QVariant TreeRowsModel::data(const QModelIndex& index, int role) const {
       return colour(row.selectedFg);
     case SelectedBackgroundRole:
       return colour(row.selectedBg);
+    case Qt::AccessibleDescriptionRole:
+      return levelText(index);
     default:
       return {};
   }
+}
+
+// Rows of the same text under different branches are told apart by their level
+// and the branch that holds them.
+QString TreeRowsModel::levelText(const QModelIndex& index) const {
+  const QString level = QStringLiteral("Nivel %1").arg(depthOf(rows_[static_cast<std::size_t>(index.internalId())]));
+  const QModelIndex up = parent(index);
+  if (!up.isValid()) return level;
+  return QStringLiteral("%1, en %2").arg(level, toQt(rows_[static_cast<std::size_t>(up.internalId())].text));
 }
 
 Qt::ItemFlags TreeRowsModel::flags(const QModelIndex& index) const {

@@ -36,6 +36,7 @@ class TreeRowsModel : public QAbstractItemModel {
 
  private:
   void link();
+  QString levelText(const QModelIndex& index) const;
   const std::vector<int>& childrenOf(const QModelIndex& parent) const;
 
   std::vector<rt::ListRow> rows_;

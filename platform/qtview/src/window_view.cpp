@@ -1,8 +1,17 @@
 #include "window_view.hpp"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QTabBar>
+#include <algorithm>
+#include <mutex>
 
 #include "colours.hpp"
 #include "text_edge.hpp"
@@ -28,10 +37,60 @@ int keyCodeOf(const QKeyEvent& event) {
   return mods & Qt::AltModifier ? code + rt::key::Alt : code;
 }
 
+// Focus the user moved; the view's own setFocus and the window manager's
+// activation are not the user's choice.
+bool movedByUser(Qt::FocusReason reason) {
+  return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+         reason == Qt::ShortcutFocusReason;
+}
+
+// A list keeps at least this many rows of 8 units when its window is made small.
+constexpr int fewestListRows = 6;
+
+// To assistive technology a window of the runtime is a frame, not the filler a
+// plain widget is taken for; a sheet's tab bar that takes no focus offers no tab
+// that could seem focused, only its name (interfaces: Qt's cache owns them).
+QAccessibleInterface* accessibleOf(const QString& /*className*/, QObject* object) {
+  if (auto* view = qobject_cast<WindowView*>(object)) return new QAccessibleWidget(view, QAccessible::Window);
+  auto* bar = qobject_cast<QTabBar*>(object);
+  if (bar && qobject_cast<WindowView*>(bar->window()) && bar->focusPolicy() == Qt::NoFocus && bar->count() <= 1) {
+    return new QAccessibleWidget(bar, QAccessible::PageTabList);
+  }
+  return nullptr;
+}
+
+void installAccessibleWindows() {
+  static std::once_flag once;
+  std::call_once(once, [] { QAccessible::installFactory(&accessibleOf); });
+}
+
+QRect availableArea(const QWidget& widget) {
+  const QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+// The window manager's frame around the client area; until the window is shown
+// it is the style's title bar and border.
+QSize frameAround(const QWidget& window) {
+  if (window.isVisible() && window.frameGeometry().size() != window.size()) {
+    return window.frameGeometry().size() - window.size();
+  }
+  const int title = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+  const int border = window.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+  return {2 * border, title + 2 * border};
+}
+
+QSize largestClientSize(const QWidget& window) {
+  const QRect area = availableArea(window);
+  if (area.isEmpty()) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+  return area.size() - frameAround(window);
+}
+
 }  // namespace
 
 WindowView::WindowView(const rt::WindowDef& def, const rt::WindowSnapshot& state)
     : def_(def), units_(windowFont(def)) {
+  installAccessibleWindows();
   setFont(windowFont(def_));
   setObjectName(toQt(def_.label));
   setAccessibleName(toQt(state.title.empty() ? def_.title : state.title));
@@ -74,10 +133,30 @@ void WindowView::build() {
                              [this](rt::Event e) { post(std::move(e)); }};
       controls_[i] = makeControlView(std::move(context), inside, holder);
       if (QWidget* container = controls_[i]->container()) container->installEventFilter(this);
+      controls_[i]->widget()->installEventFilter(this);
       progress = true;
     }
   }
   setTabOrderByField();
+  setMinimumSize(minimumClientSize().boundedTo(largestClientSize(*this)));
+}
+
+QSize WindowView::minimumClientSize() const {
+  if (def_.at.width <= 0 || def_.at.height <= 0) return {};
+  // Controls of the window itself (the held ones lie inside their holder): every one
+  // but a list whole, a list with a few rows, and the definition's margin beyond.
+  int right = 0, bottom = 0, fullBottom = 0;
+  for (const rt::ControlDef& c : def_.controls) {
+    if (c.parent != 0 || c.at.x < 0 || c.at.y < 0) continue;
+    const int height = std::max(c.at.height, 0);
+    const bool stretches = c.kind == rt::ControlKind::List && c.drop == 0;
+    right = std::max(right, c.at.x + std::max(c.at.width, 0));
+    bottom = std::max(bottom, c.at.y + (stretches ? std::min(height, fewestListRows * 8) : height));
+    fullBottom = std::max(fullBottom, c.at.y + height);
+  }
+  const int marginRight = std::max(def_.at.width - right, 0);
+  const int marginBelow = std::max(def_.at.height - fullBottom, 0);
+  return units_.size(right + marginRight, bottom + marginBelow);
 }
 
 void WindowView::setTabOrderByField() {
@@ -98,14 +177,15 @@ void WindowView::apply(const rt::WindowSnapshot& state) {
     if (!state.title.empty()) setAccessibleName(toQt(state.title));
   }
   if (state.at.width > 0 && state.at.height > 0) {
-    const rt::Size shown = units_.unitsOf(size());
-    if (!before || shown != rt::Size{state.at.width, state.at.height}) {
-      resizing_ = true;
-      resize(units_.size(state.at.width, state.at.height));
-      resizing_ = false;
-    }
+    const rt::Size wanted{state.at.width, state.at.height};
+    if (!before || units_.unitsOf(size()) != wanted) fitSize(wanted);
   }
-  if (!before && state.at.x >= 0 && state.at.y >= 0) move(units_.x(state.at.x), units_.y(state.at.y));
+  // A window whose definition gives no position is placed beside the others.
+  if (!before && def_.at.x >= 0 && def_.at.y >= 0) {
+    move(units_.x(state.at.x), units_.y(state.at.y));
+  } else if (!before) {
+    cascade();
+  }
   for (std::size_t i = 0; i < controls_.size() && i < state.controls.size(); ++i) {
     if (!controls_[i]) continue;
     const rt::ControlState* was = before && i < before->controls.size() ? &before->controls[i] : nullptr;
@@ -122,15 +202,60 @@ void WindowView::apply(const rt::WindowSnapshot& state) {
       if (QWidget* container = controls_[i]->container()) placeChildrenOf(container);
     }
   }
-  if ((!before || state.focus != previous.focus) && state.focus >= 1 &&
-      static_cast<std::size_t>(state.focus) <= controls_.size() && controls_[state.focus - 1]) {
-    controls_[static_cast<std::size_t>(state.focus - 1)]->widget()->setFocus(Qt::OtherFocusReason);
+  // Compared with what the model last knew, not with the last snapshot: focus the
+  // user moved and the model then moved back is still the model's to show.
+  if (!before || state.focus != modelFocus_) {
+    modelFocus_ = state.focus;
+    showFocus(state.focus);
   }
   if (state.hidden) {
     hide();
   } else if (!isVisible()) {
     show();
   }
+}
+
+void WindowView::fitSize(rt::Size wanted) {
+  // Never larger than the screen can show; the model is told the size it got.
+  const QSize asked = units_.size(wanted.width, wanted.height);
+  const QSize fitted = asked.boundedTo(largestClientSize(*this)).expandedTo(minimumSize());
+  resizing_ = true;
+  resize(fitted);
+  resizing_ = false;
+  if (fitted != asked) postSize(units_.unitsOf(size()));
+}
+
+void WindowView::postSize(rt::Size size) const {
+  rt::Event e;
+  e.code = rt::event::Sized;
+  e.size = size;
+  post(std::move(e));
+}
+
+void WindowView::askToClose() const {
+  rt::Event e;
+  e.code = rt::event::CloseWindow;
+  post(std::move(e));
+}
+
+void WindowView::cascade() {
+  // Just below and right of the window opened last, so both are seen; back to the
+  // top or left edge where it would leave the screen.
+  const WindowView* last = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* other = qobject_cast<WindowView*>(top);
+    if (other && other != this && other->isVisible() && (!last || other->windowId() > last->windowId())) last = other;
+  }
+  if (!last) return;  // the first one is the window manager's to place
+  const QRect area = availableArea(*last);
+  const QSize frame = frameAround(*last);
+  // One title bar down and across: the frame's height less its lower border.
+  const int step = std::max(frame.height() - frame.width() / 2, units_.y(8));
+  const QSize outer = size() + frameAround(*this);
+  QPoint at = last->frameGeometry().topLeft() + QPoint(step, step);
+  if (at.x() + outer.width() > area.x() + area.width()) at.setX(area.x());
+  if (at.y() + outer.height() > area.y() + area.height()) at.setY(area.y());
+  move(at);
 }
 
 void WindowView::place(ControlView& control) {
@@ -161,29 +286,49 @@ bool WindowView::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
     if (auto* container = qobject_cast<QWidget*>(watched)) placeChildrenOf(container);
   }
+  if (event->type() == QEvent::FocusIn && movedByUser(static_cast<QFocusEvent*>(event)->reason())) {
+    reportFocus(fieldOf(watched));
+  }
   return QWidget::eventFilter(watched, event);
+}
+
+void WindowView::showFocus(int field) {
+  if (field < 1 || static_cast<std::size_t>(field) > controls_.size()) return;
+  const auto& control = controls_[static_cast<std::size_t>(field - 1)];
+  if (!control || control->widget()->focusPolicy() == Qt::NoFocus) return;
+  // The focus the model gives is the keyboard's, and is marked as a Tab marks it.
+  setAttribute(Qt::WA_KeyboardFocusChange);
+  control->widget()->setFocus(Qt::OtherFocusReason);
+}
+
+void WindowView::reportFocus(int field) {
+  if (field == 0 || field == modelFocus_) return;
+  modelFocus_ = field;
+  rt::Event e;
+  e.code = rt::event::Selected;
+  e.field = field;
+  post(std::move(e));
 }
 
 void WindowView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (resizing_ || !applied_) return;
   const rt::Size now = units_.unitsOf(event->size());
-  if (now == rt::Size{last_.at.width, last_.at.height}) return;
-  rt::Event e;
-  e.code = rt::event::Sized;
-  e.size = now;
-  post(std::move(e));
+  if (now != rt::Size{last_.at.width, last_.at.height}) postSize(now);
 }
 
 void WindowView::closeEvent(QCloseEvent* event) {
   // The model decides whether and when the window closes.
   event->ignore();
-  rt::Event e;
-  e.code = rt::event::CloseWindow;
-  post(std::move(e));
+  askToClose();
 }
 
 void WindowView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && def_.escapeCloses) {
+    askToClose();
+    event->accept();
+    return;
+  }
   const int code = keyCodeOf(*event);
   if (code == 0) {
     QWidget::keyPressEvent(event);
@@ -197,14 +342,13 @@ void WindowView::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-int WindowView::focusedField() const {
-  const QWidget* focused = focusWidget();
-  for (const auto& control : controls_) {
-    if (!control) continue;
-    const QWidget* w = control->widget();
-    if (focused && (focused == w || w->isAncestorOf(focused))) {
-      if (control->container()) continue;  // the innermost control, not its holder
-      return control->field();
+int WindowView::focusedField() const { return fieldOf(focusWidget()); }
+
+int WindowView::fieldOf(const QObject* object) const {
+  // The innermost control: the nearest widget up from it that shows one.
+  for (auto* w = qobject_cast<const QWidget*>(object); w && w != this; w = w->parentWidget()) {
+    for (const auto& control : controls_) {
+      if (control && control->widget() == w) return control->field();
     }
   }
   return 0;

@@ -35,12 +35,23 @@ class WindowView : public QWidget {
   void placeChildrenOf(const QWidget* container);
   void post(rt::Event e) const;
   int focusedField() const;
+  int fieldOf(const QObject* widget) const;
+  void showFocus(int field);
+  void reportFocus(int field);
+  void fitSize(rt::Size wanted);
+  void postSize(rt::Size size) const;
+  void askToClose() const;
+  void cascade();
+  QSize minimumClientSize() const;
 
   rt::WindowDef def_;
   DialogUnits units_;
   rt::WindowSnapshot last_;
   bool applied_ = false;
   bool resizing_ = false;  // our own resize is not the user's
+  // The focus the model holds as far as this view knows: the last one it was sent,
+  // or the one it was last told the user moved to.
+  int modelFocus_ = 0;
   std::vector<std::unique_ptr<ControlView>> controls_;  // index = field - 1
 };
 

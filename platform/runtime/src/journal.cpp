@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
+#include <deque>
 #include <mutex>
 #include <set>
 
@@ -15,7 +17,7 @@ namespace {
 struct JournalState {
   mutable std::mutex mutex;
   mutable std::condition_variable changed;
-  std::vector<JournalEntry> entries;
+  std::deque<JournalEntry> entries;  // at most Journal::kept
   std::uint64_t nextSeq = 1;
   std::uint64_t generation = 0;  // bumped on every change, for waitFor
   std::multiset<std::string> secrets;
@@ -32,8 +34,16 @@ void appendEscaped(std::string& out, std::string_view arg) {
     switch (c) {
       case '\t': out += "\\t"; break;
       case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
       case '\\': out += "\\\\"; break;
-      default: out += c;
+      default:
+        if (const auto byte = static_cast<unsigned char>(c); byte < 0x20 || byte == 0x7F) {
+          char escaped[5];
+          std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+          out += escaped;
+        } else {
+          out += c;
+        }
     }
   }
 }
@@ -67,7 +77,8 @@ std::string maskWith(const std::multiset<std::string>& secrets, std::string_view
 }  // namespace
 
 std::string JournalEntry::line() const {
-  std::string out = std::to_string(seq) + '\t' + std::to_string(thread) + '\t' + call;
+  std::string out = std::to_string(seq) + '\t' + std::to_string(thread) + '\t';
+  appendEscaped(out, call);
   for (const std::string& a : args) {
     out += '\t';
     appendEscaped(out, a);
@@ -82,10 +93,10 @@ void Journal::record(std::string call, std::vector<std::string> args) {
   std::function<void(const JournalEntry&)> listener;
   {
     std::lock_guard lock(s.mutex);
-    for (std::string& a : args) a = maskWith(s.secrets, a);
     entry.args = std::move(args);
     entry.seq = s.nextSeq++;
     s.entries.push_back(entry);
+    if (s.entries.size() > Journal::kept) s.entries.pop_front();
     ++s.generation;
     listener = s.listener;
   }
@@ -95,7 +106,7 @@ void Journal::record(std::string call, std::vector<std::string> args) {
 
 std::vector<JournalEntry> Journal::entries() const {
   std::lock_guard lock(state().mutex);
-  return state().entries;
+  return {state().entries.begin(), state().entries.end()};
 }
 
 std::vector<JournalEntry> Journal::entries(std::string_view call) const {
@@ -124,7 +135,7 @@ bool Journal::waitFor(const std::function<bool(const std::vector<JournalEntry>&)
   std::unique_lock lock(s.mutex);
   for (;;) {
     // pred runs on a copy without the lock, so it may itself use the journal.
-    std::vector<JournalEntry> snapshot = s.entries;
+    std::vector<JournalEntry> snapshot(s.entries.begin(), s.entries.end());
     const std::uint64_t seen = s.generation;
     lock.unlock();
     if (pred(snapshot)) return true;

@@ -112,6 +112,17 @@ int spawn(const std::vector<std::string>& argv, bool wait) {
   return exitStatus(status);
 }
 
+// The first word is the program, the rest (trailing blanks removed) its one argument.
+std::vector<std::string> splitCommandLine(std::string_view commandLine) {
+  const auto blank = commandLine.find(' ');
+  std::vector<std::string> argv{std::string(commandLine.substr(0, blank))};
+  if (blank != std::string_view::npos) {
+    const std::string_view argument = clip(commandLine.substr(blank + 1));
+    if (!argument.empty()) argv.emplace_back(argument);
+  }
+  return argv;
+}
+
 }  // namespace
 
 std::string findProgram(std::string_view name) {
@@ -128,24 +139,22 @@ std::string findProgram(std::string_view name) {
   return {};
 }
 
-int runProgram(const std::vector<std::string>& argv, bool wait) {
+int runProgram(const std::vector<std::string>& argv, bool wait, std::vector<std::string> journalled) {
   const int result = argv.empty() ? -1 : spawn(argv, wait);
-  std::vector<std::string> entry = argv.empty() ? std::vector<std::string>{""} : argv;
-  entry.emplace_back(wait ? "wait" : "nowait");
-  entry.push_back(std::to_string(result));
-  journal().record("RUN", std::move(entry));
+  if (journalled.empty()) journalled.emplace_back();
+  journalled.emplace_back(wait ? "wait" : "nowait");
+  journalled.push_back(std::to_string(result));
+  journal().record("RUN", std::move(journalled));
   return result;
 }
 
-int RUN(std::string_view commandLine, bool wait) {
-  const auto blank = commandLine.find(' ');
-  std::vector<std::string> argv{std::string(commandLine.substr(0, blank))};
-  if (blank != std::string_view::npos) {
-    const std::string_view argument = clip(commandLine.substr(blank + 1));
-    if (!argument.empty()) argv.emplace_back(argument);
-  }
-  return runProgram(argv, wait);
+int runProgram(const std::vector<std::string>& argv, bool wait) { return runProgram(argv, wait, argv); }
+
+int RUN(std::string_view commandLine, bool wait, std::string_view journalled) {
+  return runProgram(splitCommandLine(commandLine), wait, splitCommandLine(journalled));
 }
+
+int RUN(std::string_view commandLine, bool wait) { return RUN(commandLine, wait, commandLine); }
 
 int unreapedChildren() { return unreapedCount(); }
 

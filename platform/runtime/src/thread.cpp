@@ -20,6 +20,7 @@
 #include "rt/window.hpp"
 #include "thread_create.hpp"
 #include "thread_stack.hpp"
+#include "window_channel.hpp"
 
 namespace rt {
 namespace {
@@ -317,13 +318,13 @@ void removeThreadHooks(int handle) { registry().removeHooks(handle); }
 int liveThreads() { return registry().live(); }
 
 bool shutdown(std::chrono::milliseconds timeout) {
-  for (int id : openWindows()) {
-    Event close;
-    close.code = event::CloseWindow;
-    postEvent(id, close);
-  }
-  return registry().awaitNoneLive(timeout);
+  beginClosingAll();
+  const bool ended = registry().awaitNoneLive(timeout);
+  endClosingAll();
+  return ended;
 }
+
+bool shuttingDown() { return closingAll(); }
 
 std::size_t stackSize() { return self.stack ? self.stack->size : 0; }
 

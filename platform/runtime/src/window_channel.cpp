@@ -1,6 +1,7 @@
 #include "window_channel.hpp"
 
 #include <utility>
+#include <vector>
 
 #include "never_destroyed.hpp"
 #include "rt/text.hpp"
@@ -110,7 +111,16 @@ namespace {
 struct OpenWindows {
   std::mutex mutex;
   std::map<int, std::shared_ptr<WindowChannel>> byId;
+  // While the process ends, a window that opens is told to close at once: its
+  // thread may have been about to open it when the closing began.
+  bool closingAll = false;
 };
+
+Event closeEvent() {
+  Event close;
+  close.code = event::CloseWindow;
+  return close;
+}
 
 OpenWindows& openRegistry() {
   static detail::NeverDestroyed<OpenWindows> instance;
@@ -128,9 +138,39 @@ std::shared_ptr<WindowChannel> findOpen(int id) {
 
 void registerOpenWindow(std::shared_ptr<WindowChannel> channel) {
   OpenWindows& r = openRegistry();
+  bool closing = false;
+  {
+    std::lock_guard lock(r.mutex);
+    closing = r.closingAll;
+    r.byId[channel->id()] = channel;
+  }
+  // Posting wakes the backend: never under the registry's lock.
+  if (closing) channel->post(closeEvent());
+}
+
+void beginClosingAll() {
+  OpenWindows& r = openRegistry();
+  std::vector<std::shared_ptr<WindowChannel>> open;
+  {
+    // The flag and the list under one lock: every window is told either here or
+    // when it registers.
+    std::lock_guard lock(r.mutex);
+    r.closingAll = true;
+    for (const auto& entry : r.byId) open.push_back(entry.second);
+  }
+  for (const auto& channel : open) channel->post(closeEvent());
+}
+
+void endClosingAll() {
+  OpenWindows& r = openRegistry();
   std::lock_guard lock(r.mutex);
-  int id = channel->id();
-  r.byId[id] = std::move(channel);
+  r.closingAll = false;
+}
+
+bool closingAll() {
+  OpenWindows& r = openRegistry();
+  std::lock_guard lock(r.mutex);
+  return r.closingAll;
 }
 
 void unregisterOpenWindow(int id) {

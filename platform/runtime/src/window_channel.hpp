@@ -68,5 +68,10 @@ class WindowChannel {
 // The process-wide registry of open windows.
 void registerOpenWindow(std::shared_ptr<WindowChannel> channel);
 void unregisterOpenWindow(int id);
+// From beginClosingAll to endClosingAll every open window, and every window that
+// opens meanwhile, is asked to close.
+void beginClosingAll();
+void endClosingAll();
+bool closingAll();
 
 }  // namespace rt

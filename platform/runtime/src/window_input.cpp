@@ -23,6 +23,11 @@ bool Window::Impl::apply(Event& e) {
       }
       return true;
     }
+    case event::Selected:
+      // The user moved the focus in the view: the model follows.
+      if (!control(e.field)) return false;
+      focus = e.field;
+      return false;
     case event::Sized:
       if (!e.size) return false;
       at.width = e.size->width;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,13 +30,28 @@ void hidePassword(char* argument) {
   for (char* c = field + 1; *c != '\0' && *c != ','; ++c) *c = '*';
 }
 
+// Appends the line whole or not at all; false with errno set when it could not.
+// One write to an O_APPEND descriptor keeps lines of programs running at the
+// same time apart. A short write (a full disk, a file size limit) is taken back,
+// so no torn line is left for the next one to be glued to.
 bool appendLine(const char* path, const std::string& line) {
   const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   const std::string text = line + '\n';
-  // One write: lines of programs running at the same time do not interleave.
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  return ::close(fd) == 0 && written;
+  const ssize_t written = ::write(fd, text.data(), text.size());
+  const bool whole = written == static_cast<ssize_t>(text.size());
+  int reason = written < 0 ? errno : ENOSPC;
+  if (!whole && written > 0) {
+    // The kernel gives no reason for a short write; writing the rest fails with it.
+    const ssize_t rest = ::write(fd, text.data() + written, text.size() - static_cast<std::size_t>(written));
+    reason = rest < 0 ? errno : ENOSPC;
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    const off_t added = written + (rest > 0 ? rest : 0);
+    [[maybe_unused]] const bool takenBack = end >= added && ::ftruncate(fd, end - added) == 0;
+  }
+  if (::close(fd) != 0 && whole) return false;
+  errno = reason;
+  return whole;
 }
 
 // Waits, up to ten seconds, until the file exists.
@@ -66,6 +82,8 @@ void holdUntilExists(const std::filesystem::path& file) {
 
 int main(int argc, char** argv) {
   if (argc > 1) hidePassword(argv[1]);
+  // Past a file size limit a write fails with EFBIG instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc != 2) {
     std::fprintf(stderr, "ZaPLO.exe: usage: ZaPLO.exe user,password,paso,group,company\n");
     return usageError;

@@ -25,12 +25,14 @@ std::optional<SignOn> parseSignOn(std::string_view argument, std::string& error)
 
 namespace {
 
+// A blank separates the fields and '=' their names from their values, so inside a
+// value both are escaped, like the control characters.
 void appendEscaped(std::string& out, std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '\\') {
       out += "\\\\";
-    } else if (byte < 0x20 || byte == 0x7F) {
+    } else if (byte <= 0x20 || byte == 0x7F || c == '=') {
       char escaped[5];
       std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
       out += escaped;

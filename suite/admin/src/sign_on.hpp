@@ -18,8 +18,9 @@ struct SignOn {
 // skipped: the program never keeps it.
 std::optional<SignOn> parseSignOn(std::string_view argument, std::string& error);
 
-// The sign-on as logged, without the password: control characters are escaped so
-// that no field can forge a line of the log.
+// The sign-on as logged, without the password. Inside a value a backslash is
+// written \\, and a control character, blank or '=' \xHH, so no field can forge
+// another field or a line of the log.
 std::string signOnLine(const SignOn& signOn);
 
 }  // namespace zaplo

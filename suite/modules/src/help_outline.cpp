@@ -1,7 +1,11 @@
 // The help generator: writes an outline of a menu's tree to a text file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -41,13 +45,29 @@ std::string outlineOf(std::string_view title, rt::Queue<Hup::MenuNode>& tree) {
   return text;
 }
 
+bool writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The outline is written to a new file of its own beside the target and renamed
+// over it: a link planted at the target is replaced, never followed, and a
+// reader sees the old outline or the new one, never half of one.
 bool writeFile(const std::filesystem::path& path, const std::string& text) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                       &std::fclose);
-  if (!file) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-  // Closing flushes: a full disk shows here.
-  return std::fclose(file.release()) == 0 && written;
+  std::string temporary = path.string() + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  bool written = ::fchmod(fd, 0644) == 0 && writeAll(fd, text);
+  // Closing reports what the disk could not take.
+  written = ::close(fd) == 0 && written;
+  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temporary.c_str());
+  return false;
 }
 
 }  // namespace

@@ -1,46 +1,78 @@
-// The rights questions of the suite, answered from the loaded rights file.
+// The rights questions of the suite, answered from the rights store in force.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "denta/session.hpp"
-#include "rights_table.hpp"
+#include "postgres_connection.hpp"
+#include "rights_store.hpp"
 #include "rt/journal.hpp"
 #include "wek40/wek40.hpp"
 
 namespace wek40 {
 namespace {
 
-// Process-wide: the rights in force. Questions take a reference to the whole
-// table, so a load running at the same time never shows them half a file.
-std::mutex loadedMutex;
-std::shared_ptr<const RightsTable> loaded;
+// Process-wide: the store in force and what is wrong with it now. A question
+// holds its own reference, so a load running at the same time never shows it
+// half a store.
+std::mutex inForceMutex;
+std::shared_ptr<RightsStore> inForce;
+std::string problemNow;
 
-std::shared_ptr<const RightsTable> rightsInForce() {
-  std::lock_guard lock(loadedMutex);
-  return loaded;
+std::shared_ptr<RightsStore> storeInForce() {
+  std::lock_guard lock(inForceMutex);
+  return inForce;
 }
 
-void setRights(std::shared_ptr<const RightsTable> rights) {
-  std::lock_guard lock(loadedMutex);
-  loaded = std::move(rights);
+void setStore(std::shared_ptr<RightsStore> store) {
+  std::lock_guard lock(inForceMutex);
+  inForce = std::move(store);
+  problemNow.clear();
 }
 
-std::optional<KeyRights> grantOf(const RightsTable* rights, std::string_view user,
-                                 std::string_view key) {
-  if (!rights) return std::nullopt;
-  const auto keys = rights->users.find(folded(user));
-  if (keys == rights->users.end()) return std::nullopt;
-  const auto found = keys->second.find(folded(key));
-  if (found == keys->second.end()) return std::nullopt;
-  return found->second;
+void noteProblem(const std::string& problem) {
+  std::lock_guard lock(inForceMutex);
+  if (problem == problemNow) return;
+  problemNow = problem;
+  if (!problem.empty()) std::cerr << "wek40: " << problem << "; every right is refused\n";
+}
+
+// ask(store), noting whether the store failed; a failure is passed on.
+template <class Ask>
+auto asked(RightsStore& store, Ask&& ask) {
+  try {
+    auto answer = ask(store);
+    noteProblem({});
+    return answer;
+  } catch (const RightsStoreError& e) {
+    noteProblem(e.what());
+    throw;
+  }
+}
+
+// Answers ask(store), or refused when nothing is loaded or the store fails.
+template <class Answer, class Ask>
+Answer answerOr(const Answer& refused, Ask&& ask) {
+  const auto store = storeInForce();
+  if (!store) return refused;
+  try {
+    return asked(*store, ask);
+  } catch (const RightsStoreError&) {
+    return refused;
+  }
 }
 
 // Answers when nothing is loaded: per-option checks on, every control hidden.
 constexpr std::string_view checkedOptions = "1";
 constexpr std::string_view hiddenControl = "1 ";
-// A control the loaded file does not restrict.
+// A control the store does not restrict.
 constexpr std::string_view unrestrictedControl = "0 ";
 
 std::string str(std::string_view s) { return std::string(s); }
@@ -50,26 +82,112 @@ std::string located(const std::string& file, int line, const std::string& what) 
   return line > 0 ? file + ":" + std::to_string(line) + ": " + what : file + ": " + what;
 }
 
+// Rights of an earlier store stay in force only if this one could replace them.
+template <class Open>
+void replaceInForce(Open&& open) {
+  try {
+    setStore(open());
+  } catch (...) {
+    unloadRights();
+    throw;
+  }
+}
+
+std::string answerOfControl(std::string_view procedure, std::string_view control,
+                            std::string_view group) {
+  return answerOr(str(hiddenControl), [&](RightsStore& store) {
+    return store.controlAnswer(folded(procedure), folded(control), folded(group))
+        .value_or(str(unrestrictedControl));
+  });
+}
+
+// The store the security definition works on; none loaded is a store problem too.
+RightsStore& loadedStore() {
+  const auto store = storeInForce();
+  if (!store) throw RightsStoreError("no rights store is loaded");
+  return *store;
+}
+
+void checkSaved(std::string_view procedure, std::string_view group,
+                const std::vector<ControlRight>& rights) {
+  if (folded(procedure).empty()) throw RightsStoreError("no procedure named");
+  if (folded(group).empty()) throw RightsStoreError("no group named");
+  for (const ControlRight& right : rights) {
+    if (folded(right.control).empty()) throw RightsStoreError("a control without a name");
+    if (right.answer.empty() || right.answer.size() > 2)
+      throw RightsStoreError("the answer for " + right.control + " must be one or two characters");
+  }
+}
+
 }  // namespace
 
 RightsFileError::RightsFileError(const std::string& file, int line, const std::string& what)
     : std::runtime_error(located(file, line, what)), file_(file), line_(line) {}
 
 void loadRightsFile(const std::string& path) {
-  try {
-    setRights(std::make_shared<const RightsTable>(readRightsFile(path)));
-  } catch (...) {
-    // Rights of an earlier file stay in force only if this one could replace them.
-    unloadRights();
-    throw;
-  }
+  replaceInForce([&] { return openTextRights(path); });
 }
 
-void unloadRights() { setRights(nullptr); }
+void loadRightsStore(const StoreName& store) {
+  replaceInForce([&] { return openStore(store, false); });
+}
+
+void unloadRights() { setStore(nullptr); }
+
+void copyTextIntoStore(const std::string& textFile, const StoreName& store) {
+  const RightsTable table = readRightsFile(textFile);
+  openStore(store, true)->replace(table);
+}
+
+void createStoreFileFrom(const std::string& textFile, const std::string& storeFile) {
+  namespace fs = std::filesystem;
+  if (fs::exists(storeFile)) return;
+  const std::string building = storeFile + ".new-" + std::to_string(::getpid());
+  fs::remove(building);
+  try {
+    copyTextIntoStore(textFile, {StoreKind::File, building});
+  } catch (...) {
+    fs::remove(building);
+    throw;
+  }
+  // link() never replaces: a store another host made meanwhile is kept.
+  const bool linked = ::link(building.c_str(), storeFile.c_str()) == 0;
+  const int error = errno;
+  fs::remove(building);
+  if (!linked && error != EEXIST)
+    throw RightsStoreError("cannot create the rights store " + storeFile + ": " + std::strerror(error));
+}
+
+std::string storeAsText(const StoreName& store) { return rightsText(openStore(store, false)->table()); }
+
+bool conninfoHoldsPassword(const std::string& conninfo) { return holdsPassword(conninfo); }
+
+std::string rightsProblem() {
+  std::lock_guard lock(inForceMutex);
+  return problemNow;
+}
+
+std::vector<std::string> controlGroups() {
+  return asked(loadedStore(), [](RightsStore& s) { return s.groups(); });
+}
+
+std::string controlAnswer(std::string_view procedure, std::string_view control,
+                          std::string_view group) {
+  return answerOfControl(procedure, control, group);
+}
+
+void saveControlRights(std::string_view procedure, std::string_view group,
+                       const std::vector<ControlRight>& rights) {
+  checkSaved(procedure, group, rights);
+  std::vector<ControlRight> keyed;
+  for (const ControlRight& right : rights) keyed.push_back({folded(right.control), right.answer});
+  loadedStore().saveControls(folded(procedure), folded(group), keyed);
+}
 
 BYTE O_VERIFI(std::string_view user, std::string_view application, std::string_view key) {
-  const auto rights = rightsInForce();
-  const std::optional<KeyRights> grant = grantOf(rights.get(), user, key);
+  const std::optional<KeyRights> grant =
+      answerOr(std::optional<KeyRights>{},
+               [&](RightsStore& store) { return store.keyRights(folded(user), folded(key)); });
   const KeyRights bytes = grant.value_or(KeyRights{});
   WEK::A_ADI = bytes.add;
   WEK::A_MOD = bytes.change;
@@ -81,12 +199,9 @@ BYTE O_VERIFI(std::string_view user, std::string_view application, std::string_v
 }
 
 std::string LEERSPR(std::string_view application, std::string_view procedure) {
-  const auto rights = rightsInForce();
-  std::string answer(checkedOptions);
-  if (rights) {
-    const auto found = rights->optionSwitches.find(folded(procedure));
-    if (found != rights->optionSwitches.end()) answer = found->second;
-  }
+  const std::string answer = answerOr(str(checkedOptions), [&](RightsStore& store) {
+    return store.optionsAnswer(folded(procedure)).value_or(str(checkedOptions));
+  });
   rt::journal().record("LEERSPR", {str(application), str(procedure), answer});
   return answer;
 }
@@ -94,12 +209,7 @@ std::string LEERSPR(std::string_view application, std::string_view procedure) {
 // The option byte narrows nothing in this library: rights are per group and control.
 std::string LEERSCC(std::string_view application, std::string_view procedure,
                     std::string_view control, std::string_view group, std::optional<BYTE>) {
-  const auto rights = rightsInForce();
-  std::string answer(rights ? unrestrictedControl : hiddenControl);
-  if (rights) {
-    const auto found = rights->controls.find({folded(procedure), folded(control), folded(group)});
-    if (found != rights->controls.end()) answer = found->second;
-  }
+  const std::string answer = answerOfControl(procedure, control, group);
   rt::journal().record("LEERSCC",
                        {str(application), str(procedure), str(control), str(group), answer});
   return answer;

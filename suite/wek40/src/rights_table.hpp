@@ -1,6 +1,7 @@
 #pragma once
 // The rights as a rights file gives them, keyed by texts folded for comparison.
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>

@@ -8,6 +8,7 @@
 #include "rt/backend.hpp"
 #include "rt/export.hpp"
 
+class QString;
 class QWidget;
 
 namespace qtview {
@@ -32,6 +33,8 @@ class KOVE_API QtBackend : public rt::Backend {
 
   // GUI thread: the widget that shows a window, nullptr when it shows none.
   QWidget* view(int windowId) const;
+  // GUI thread: told the title of each window whose view closes; empty: nobody.
+  void setClosedListener(std::function<void(const QString& title)> listener);
   // Any thread: true while reports wait to be drawn.
   bool pending() const;
   // GUI thread, at exit: every box open now or asked later is answered 0 and every

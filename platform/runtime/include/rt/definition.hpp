@@ -37,6 +37,9 @@ struct ControlDef {
   std::string cursor;  // image name of the mouse cursor
   std::string tip;
   std::string msg;      // status-bar text
+  // What a screen reader announces: the control's purpose, and a longer word on
+  // it. Empty name: the text without its shortcut mark, else the tip.
+  std::string accessibleName, accessibleDescription;
   std::string format;   // list format
   std::string picture;  // entry picture, e.g. "s255"
   int drop = 0;         // rows a drop-down list opens to; 0: not a drop-down
@@ -61,6 +64,7 @@ struct WindowDef {
   FontSpec font;
   LONG background = -1;
   bool resizable = true;
+  bool escapeCloses = true;  // Escape asks it to close, as it does a dialog
   std::vector<ControlDef> controls;  // field number = place + 1
   std::vector<ImageResource> images;
 };

@@ -14,8 +14,13 @@ namespace rt {
 // wait: returns the program's exit status; otherwise 0 once started (the child is
 // reaped by the runtime). -1 when it could not be started.
 KOVE_API int RUN(std::string_view commandLine, bool wait);
+// The same, journalled as journalled says: the command line with its secret
+// fields masked (the journal records arguments as it is given them).
+KOVE_API int RUN(std::string_view commandLine, bool wait, std::string_view journalled);
 // The same with the argument vector given whole (argv[0] is the program).
 KOVE_API int runProgram(const std::vector<std::string>& argv, bool wait);
+KOVE_API int runProgram(const std::vector<std::string>& argv, bool wait,
+                        std::vector<std::string> journalled);
 // Where a program name resolves to, or empty when nowhere.
 KOVE_API std::string findProgram(std::string_view name);
 // Children started without waiting that have not yet been reaped.

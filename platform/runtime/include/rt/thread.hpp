@@ -53,8 +53,11 @@ KOVE_API void removeThreadHooks(int handle);
 // Threads made by START that have not yet ended.
 KOVE_API int liveThreads();
 // Asks every open window to close, then waits up to timeout for the threads made
-// by START to end; true when all did.
+// by START to end; true when all did. A window that opens while it waits (a
+// procedure started just before) is asked to close as soon as it opens.
 KOVE_API bool shutdown(std::chrono::milliseconds timeout);
+// True while shutdown waits.
+KOVE_API bool shuttingDown();
 
 // The usable stack of the calling thread made by START, and how much of it the
 // thread has used so far (high-water mark), in bytes; 0 for other threads.

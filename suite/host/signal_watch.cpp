@@ -1,0 +1,68 @@
+#include "signal_watch.hpp"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
+
+namespace host {
+namespace {
+
+sigset_t endingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, s);
+  return set;
+}
+
+}  // namespace
+
+SignalWatch::SignalWatch() {
+  const sigset_t set = endingSignals();
+  if (const int error = pthread_sigmask(SIG_BLOCK, &set, nullptr); error != 0)
+    throw std::system_error(error, std::generic_category(), "kove-host: cannot block the ending signals");
+  fd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+  if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "kove-host: no signal descriptor");
+}
+
+SignalWatch::~SignalWatch() {
+  // The signals stay blocked: one that comes during the last steps must not end
+  // the process in the middle of them.
+  ::close(fd_);
+}
+
+std::optional<int> SignalWatch::take() const {
+  signalfd_siginfo info{};
+  if (::read(fd_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return std::nullopt;
+  return static_cast<int>(info.ssi_signo);
+}
+
+SignalThread::SignalThread(const SignalWatch& watch, std::function<void(int)> onSignal)
+    : stop_(eventfd(0, EFD_CLOEXEC)) {
+  if (stop_ < 0) throw std::system_error(errno, std::generic_category(), "kove-host: no stop descriptor");
+  thread_ = std::thread([this, &watch, onSignal = std::move(onSignal)] {
+    for (;;) {
+      pollfd ready[2] = {{watch.fd(), POLLIN, 0}, {stop_, POLLIN, 0}};
+      if (::poll(ready, 2, -1) < 0 && errno != EINTR) return;
+      if (ready[1].revents != 0) return;
+      if (const auto signal = watch.take()) {
+        onSignal(*signal);
+        return;
+      }
+    }
+  });
+}
+
+SignalThread::~SignalThread() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t told = ::write(stop_, &one, sizeof one);
+  thread_.join();
+  ::close(stop_);
+}
+
+}  // namespace host

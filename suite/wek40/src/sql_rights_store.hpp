@@ -1,0 +1,18 @@
+#pragma once
+// The rights store on a SQL database: the schema, its versions and the
+// statements, the same for SQLite and PostgreSQL.
+#include <memory>
+
+#include "rights_store.hpp"
+#include "sql_connection.hpp"
+
+namespace wek40 {
+
+// The schema version this library writes and reads.
+inline constexpr int rightsSchemaVersion = 2;
+
+// Creates the schema on an empty database and migrates an older one; refuses a
+// newer one. Throws RightsStoreError.
+std::unique_ptr<RightsStore> makeSqlRightsStore(std::unique_ptr<SqlConnection> connection);
+
+}  // namespace wek40

@@ -1,0 +1,138 @@
+#include "sqlite_connection.hpp"
+
+#include <sqlite3.h>
+
+#include <vector>
+
+#include "wek40/wek40.hpp"
+
+namespace wek40 {
+namespace {
+
+// Long enough for another program's whole write of a rights file.
+constexpr int busyTimeoutMs = 10000;
+
+struct CloseDb {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct FinalizeStatement {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+class SqliteConnection : public SqlConnection {
+ public:
+  SqliteConnection(const std::string& path, int flags, std::string name) : name_(std::move(name)) {
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    db_.reset(raw);
+    if (opened != SQLITE_OK) fail(opened, "cannot be opened");
+    sqlite3_extended_result_codes(db_.get(), 1);
+    sqlite3_busy_timeout(db_.get(), busyTimeoutMs);
+  }
+
+  // WAL lets readers go on while one program writes; a read-only file keeps
+  // the mode it has.
+  void useWriteAheadLog() {
+    if (sqlite3_db_readonly(db_.get(), "main") == 0) execute("PRAGMA journal_mode = WAL");
+  }
+
+  void execute(std::string_view sql) override {
+    char* message = nullptr;
+    const int done = sqlite3_exec(db_.get(), std::string(sql).c_str(), nullptr, nullptr, &message);
+    const std::string why = message ? message : "";
+    sqlite3_free(message);
+    if (done != SQLITE_OK) throw RightsStoreError(name_ + ": " + why);
+  }
+
+  void prepare(std::span<const std::string_view> statements) override {
+    prepared_.clear();
+    for (std::string_view sql : statements) {
+      sqlite3_stmt* raw = nullptr;
+      const int done = sqlite3_prepare_v3(db_.get(), sql.data(), static_cast<int>(sql.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+      prepared_.emplace_back(raw);
+      if (done != SQLITE_OK) fail(done, "cannot be read");
+    }
+  }
+
+  std::vector<SqlRow> run(std::size_t statement, const std::vector<std::string>& params) override {
+    sqlite3_stmt* s = prepared_.at(statement).get();
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      const int bound = sqlite3_bind_text(s, static_cast<int>(i + 1), params[i].data(),
+                                          static_cast<int>(params[i].size()), SQLITE_TRANSIENT);
+      if (bound != SQLITE_OK) fail(bound, "cannot be read");
+    }
+    std::vector<SqlRow> rows;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+      SqlRow& row = rows.emplace_back();
+      for (int c = 0; c < sqlite3_column_count(s); ++c) {
+        const auto* text = sqlite3_column_text(s, c);
+        row.emplace_back(text ? reinterpret_cast<const char*>(text) : "",
+                         static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
+      }
+    }
+    sqlite3_reset(s);
+    if (step != SQLITE_DONE) fail(step, sqlite3_stmt_readonly(s) ? "cannot be read" : "cannot be written");
+    return rows;
+  }
+
+  // IMMEDIATE takes the write lock at once, so two writers wait for each other
+  // (busy timeout) instead of failing half-way.
+  void beginWrite() override { execute("BEGIN IMMEDIATE"); }
+  void commit() override { execute("COMMIT"); }
+  void rollback() noexcept override {
+    if (sqlite3_get_autocommit(db_.get()) == 0)
+      sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+
+  int schemaVersion() override {
+    const int version = single("PRAGMA user_version");
+    if (version == 0 && single("SELECT count(*) FROM sqlite_schema") != 0)
+      throw RightsStoreError(name_ + " is not a rights store (it holds other tables)");
+    return version;
+  }
+  void setSchemaVersion(int version) override {
+    execute("PRAGMA user_version = " + std::to_string(version));
+  }
+  const std::string& name() const override { return name_; }
+
+ private:
+  [[noreturn]] void fail(int code, const std::string& what) const {
+    std::string why = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code);
+    throw RightsStoreError(name_ + " " + what + ": " + why);
+  }
+
+  int single(const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (const int done = sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr); done != SQLITE_OK)
+      fail(done, "cannot be read");
+    const Statement s(raw);
+    const int step = sqlite3_step(s.get());
+    if (step != SQLITE_ROW) fail(step, "cannot be read");
+    return sqlite3_column_int(s.get(), 0);
+  }
+
+  std::string name_;
+  std::unique_ptr<sqlite3, CloseDb> db_;
+  std::vector<Statement> prepared_;
+};
+
+}  // namespace
+
+std::unique_ptr<SqlConnection> openSqliteFile(const std::string& path, bool create) {
+  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  auto connection = std::make_unique<SqliteConnection>(path, flags, "rights store " + path);
+  connection->useWriteAheadLog();
+  return connection;
+}
+
+std::unique_ptr<SqlConnection> openSqliteMemory() {
+  return std::make_unique<SqliteConnection>(":memory:", SQLITE_OPEN_READWRITE,
+                                            "rights store in memory");
+}
+
+}  // namespace wek40

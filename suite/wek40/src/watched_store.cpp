@@ -1,0 +1,68 @@
+#include "watched_store.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+namespace wek40 {
+
+WatchedStore::WatchedStore(std::string path, bool byContent,
+                           std::function<std::unique_ptr<RightsStore>()> open)
+    : path_(std::move(path)), byContent_(byContent), open_(std::move(open)) {
+  try {
+    seen_ = signatureNow();
+  } catch (const RightsStoreError&) {
+    open_();  // its own error names a missing file best
+    throw;
+  }
+  store_ = open_();
+}
+
+FileSignature WatchedStore::signatureNow() const {
+  struct stat s {};
+  if (::stat(path_.c_str(), &s) != 0)
+    throw RightsStoreError(path_ + ": " + (errno == ENOENT ? "has vanished" : std::strerror(errno)));
+  FileSignature signature{s.st_dev, s.st_ino, 0, {}};
+  if (byContent_) {
+    signature.size = s.st_size;
+    signature.changed = s.st_mtim;
+  }
+  return signature;
+}
+
+std::shared_ptr<RightsStore> WatchedStore::current() {
+  std::lock_guard lock(mutex_);
+  const FileSignature now = signatureNow();
+  if (!(now == seen_)) {
+    // Another file or other content: what it holds now, or nothing until it changes again.
+    seen_ = now;
+    store_.reset();
+    try {
+      store_ = open_();
+    } catch (const std::exception& e) {
+      problem_ = e.what();
+    }
+  }
+  if (!store_) throw RightsStoreError(problem_);
+  return store_;
+}
+
+std::optional<KeyRights> WatchedStore::keyRights(const std::string& user, const std::string& key) {
+  return current()->keyRights(user, key);
+}
+std::optional<std::string> WatchedStore::optionsAnswer(const std::string& procedure) {
+  return current()->optionsAnswer(procedure);
+}
+std::optional<std::string> WatchedStore::controlAnswer(const std::string& procedure,
+                                                       const std::string& control,
+                                                       const std::string& group) {
+  return current()->controlAnswer(procedure, control, group);
+}
+std::vector<std::string> WatchedStore::groups() { return current()->groups(); }
+RightsTable WatchedStore::table() { return current()->table(); }
+void WatchedStore::replace(const RightsTable& table) { current()->replace(table); }
+void WatchedStore::saveControls(const std::string& procedure, const std::string& group,
+                                const std::vector<ControlRight>& rights) {
+  current()->saveControls(procedure, group, rights);
+}
+
+}  // namespace wek40

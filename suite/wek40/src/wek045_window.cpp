@@ -1,0 +1,76 @@
+#include "wek045_window.hpp"
+
+#include <mutex>
+
+#include "rt/definition.hpp"
+
+namespace wek40 {
+namespace {
+
+constexpr std::string_view definitionPrefix = "WEK40$wek045";
+// Dialog units.
+constexpr int width = 230;
+constexpr int firstRow = 38;
+constexpr int rowHeight = 16;
+constexpr int rightsColumn = 96;
+
+rt::WindowDef securityWindow(const std::vector<std::string>& controls) {
+  using K = rt::ControlKind;
+  rt::WindowDef w;
+  w.label = std::string(securityWindowLabel);
+  w.title = "Seguridad";
+  w.font = {"MS Sans Serif", 8, 400, -1};
+  w.resizable = false;
+  auto& c = w.controls;
+  c.push_back(rt::makeControl(K::Prompt, "?Prompt:Grupo", "Grupo:", {8, 8, 36, 10}));
+  rt::ControlDef group = rt::makeControl(K::List, "?Grupo", "", {48, 7, 90, 12});
+  group.format = "80L(2)@s20@";
+  group.drop = 10;
+  group.tip = "Grupo de usuarios cuyos derechos se definen";
+  c.push_back(std::move(group));
+  c.push_back(rt::makeControl(K::Prompt, "?Titulo:Control", "Control", {8, 26, 84, 10}));
+  c.push_back(rt::makeControl(K::Prompt, "?Titulo:Derecho", "Derecho del grupo",
+                              {rightsColumn, 26, 126, 10}));
+  int y = firstRow;
+  for (std::size_t i = 0; i < controls.size(); ++i, y += rowHeight) {
+    const std::string row = std::to_string(i + 1);
+    c.push_back(rt::makeControl(K::Prompt, "?Control" + row, controls[i], {8, y + 1, 84, 10}));
+    rt::ControlDef right = rt::makeControl(K::List, "?Derecho" + row, "", {rightsColumn, y, 126, 12});
+    right.format = "120L(2)@s30@";
+    right.drop = 4;
+    right.tip = "Derecho del grupo sobre " + controls[i];
+    c.push_back(std::move(right));
+  }
+  c.push_back(rt::makeControl(K::Prompt, "?Estado", "", {8, y + 1, width - 16, 10}));
+  y += rowHeight;
+  rt::ControlDef save = rt::makeControl(K::Button, "?Guardar", "&Guardar", {width - 120, y, 54, 14});
+  save.tip = "Guarda todos los derechos del grupo";
+  save.disabled = true;  // nothing to save yet
+  c.push_back(std::move(save));
+  c.push_back(rt::makeControl(K::Button, "?Cerrar", "&Cerrar", {width - 62, y, 54, 14}));
+  w.at = {-1, -1, width, y + 14 + 8};
+  return w;
+}
+
+}  // namespace
+
+std::size_t SecurityFields::rowOf(int field) const {
+  for (std::size_t row = 1; row <= rows; ++row) {
+    if (right(row) == field) return row;
+  }
+  return 0;
+}
+
+std::string registerSecurityWindow(const std::vector<std::string>& controls) {
+  // One definition per list of names: a replaced definition is kept alive by the
+  // registry, so registering on every call would only pile them up.
+  std::string definition(definitionPrefix);
+  for (const std::string& name : controls) definition += "/" + name;
+  static std::mutex registering;
+  std::lock_guard lock(registering);
+  if (!rt::findDefinition(definition, securityWindowLabel))
+    rt::registerDefinition(definition, securityWindow(controls));
+  return definition;
+}
+
+}  // namespace wek40

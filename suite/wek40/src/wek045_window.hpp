@@ -1,0 +1,31 @@
+#pragma once
+// The window of the security definition: a group to pick, then one row per
+// control with the control's name and a drop-down list of its choices, a status
+// line and the Save and Close buttons.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wek40 {
+
+inline constexpr std::string_view securityWindowLabel = "WEK045";
+
+// Field numbers of the window for a number of control rows (rows 1-based).
+struct SecurityFields {
+  std::size_t rows = 0;
+  static constexpr int group = 2;
+  static int name(std::size_t row) { return 3 + 2 * static_cast<int>(row); }
+  static int right(std::size_t row) { return name(row) + 1; }
+  int status() const { return right(rows) + 1; }
+  int save() const { return status() + 1; }
+  int close() const { return save() + 1; }
+  // The row of a right field, 0 when the field is none.
+  std::size_t rowOf(int field) const;
+};
+
+// Registers the window for these control names, once per list of names, and
+// returns the definition name to create it from.
+std::string registerSecurityWindow(const std::vector<std::string>& controls);
+
+}  // namespace wek40

@@ -1,0 +1,232 @@
+// kove-host seen from outside: how it ends on a signal, what its environment and
+// its children's hold, the terminal it leaves behind, and what the menu says
+// when the administration program cannot start.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_process.hpp"
+#include "temp_folder.hpp"
+
+namespace {
+
+using suite_test::readFile;
+using suite_test::TempFolder;
+using testing_support::ChildProcess;
+
+constexpr const char* password = "Pw-host-81q";
+
+// The journal line of a call, as the host prints it in script mode.
+std::string call(const std::string& name) { return "\t" + name; }
+
+std::vector<std::string> environment(std::vector<std::string> more) {
+  more.emplace_back("PATH=/usr/bin:/bin");
+  if (const char* home = std::getenv("HOME")) more.push_back(std::string("HOME=") + home);
+  return more;
+}
+
+std::vector<std::string> scriptMode(const std::string& host, const std::filesystem::path& script) {
+  return {host, "--script", script.string(), "--config", KOVE_CONFIG};
+}
+
+const char* const adminScript =
+    "open\n"
+    "press ?Button7\n"
+    "wait idle\n"
+    "choose ?List1 \"Modulo de Administracion\"\n"
+    "answer ok\n";
+
+// The children of a process, by their /proc/<pid>/stat.
+std::vector<pid_t> childrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = readFile(entry.path() / "stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    // After "pid (comm)": the state, then the parent's pid.
+    std::istringstream rest(stat.substr(close + 2));
+    char state = 0;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent) children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+// The password never reaches the environment of the host or its children; the
+// host ends in order on SIGTERM while the administration program still runs.
+TEST(HostProcess, PasswordLeavesTheEnvironmentAndReachesNoChild) {
+  TempFolder folder;
+  const auto script = folder.write("admin.kvs", adminScript);
+  const auto hold = folder.path() / "release";
+  ChildProcess host(scriptMode(KOVE_HOST, script),
+                    environment({std::string("KOVE_PASSWORD=") + password, "KOVE_ADMIN_HOLD=" + hold.string()}));
+  ASSERT_TRUE(host.started());
+  ASSERT_TRUE(host.waitForOut("ZaPLO sign-on user=demo")) << host.out() << host.err();
+
+  const std::string hostEnvironment = readFile("/proc/" + std::to_string(host.pid()) + "/environ");
+  EXPECT_FALSE(hostEnvironment.empty());
+  EXPECT_EQ(hostEnvironment.find(password), std::string::npos);
+  const std::vector<pid_t> children = childrenOf(host.pid());
+  ASSERT_EQ(children.size(), 1u);
+  const std::string childEnvironment = readFile("/proc/" + std::to_string(children[0]) + "/environ");
+  EXPECT_NE(childEnvironment.find("KOVE_ADMIN_HOLD="), std::string::npos);
+  EXPECT_EQ(childEnvironment.find("KOVE_PASSWORD"), std::string::npos);
+
+  std::ofstream(hold).put('\n');
+  ::kill(host.pid(), SIGTERM);
+  EXPECT_EQ(host.wait(), 128 + SIGTERM) << host.err();
+  EXPECT_EQ(host.out().find(password), std::string::npos);
+}
+
+struct Ending {
+  const char* name;
+  int signal;
+  bool windows;
+};
+void PrintTo(const Ending& c, std::ostream* os) { *os << c.name; }
+
+class EndingSignal : public testing::TestWithParam<Ending> {};
+
+// An ending signal closes the menus, waits for their threads, calls Kill and
+// exits with 128 + the signal.
+TEST_P(EndingSignal, EndsTheSessionInOrder) {
+  TempFolder folder;
+  const auto script = folder.write("open.kvs", "open\nanswer ok\n");
+  std::vector<std::string> argv = GetParam().windows
+                                      ? std::vector<std::string>{KOVE_HOST, "--trace", "--config", KOVE_CONFIG}
+                                      : scriptMode(KOVE_HOST, script);
+  ChildProcess host(argv, environment({std::string("KOVE_PASSWORD=") + password, "QT_QPA_PLATFORM=offscreen"}));
+  ASSERT_TRUE(host.started());
+  ASSERT_TRUE(host.waitForOut(GetParam().windows ? call("VORIS.Init") : call("NOTIFY") + "\t1\t1\t0"))
+      << host.out() << host.err();
+  ::kill(host.pid(), GetParam().signal);
+  EXPECT_EQ(host.wait(), 128 + GetParam().signal) << host.err();
+  const auto kill = host.out().find(call("NIRO.Kill"));
+  EXPECT_NE(kill, std::string::npos) << host.out();
+  EXPECT_NE(host.out().find(call("VORIS.Kill"), kill), std::string::npos);
+  EXPECT_EQ(host.err().find("threads still running"), std::string::npos) << host.err();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndingSignal,
+                         testing::Values(Ending{"ScriptSigterm", SIGTERM, false}, Ending{"ScriptSigint", SIGINT, false},
+                                         Ending{"ScriptSighup", SIGHUP, false},
+                                         Ending{"WindowSigterm", SIGTERM, true}, Ending{"WindowSigint", SIGINT, true},
+                                         Ending{"WindowSighup", SIGHUP, true}),
+                         [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+// A procedure chosen as the script ends opens its window while the host is
+// already closing: it is closed too, and the host ends at once.
+TEST(HostProcess, OptionChosenJustBeforeTheEndDoesNotStallIt) {
+  TempFolder folder;
+  const auto script = folder.write("late.kvs",
+                                   "open\n"
+                                   "press ?Button7\n"
+                                   "wait idle\n"
+                                   "choose ?List1 \"Oficios, Puestos o Cargos\"\n");
+  ChildProcess host(scriptMode(KOVE_HOST, script), environment({std::string("KOVE_PASSWORD=") + password}));
+  ASSERT_TRUE(host.started());
+  EXPECT_EQ(host.wait(), 0) << host.err();
+  EXPECT_EQ(host.err(), "");
+  EXPECT_NE(host.out().find(call("VORIS.Kill")), std::string::npos);
+}
+
+// A pseudo-terminal standing in for the user's terminal.
+class Terminal {
+ public:
+  Terminal() : master_(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  }
+  ~Terminal() {
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+  int slave() const { return slave_; }
+  std::optional<bool> echoes() const {
+    termios now{};
+    if (::tcgetattr(slave_, &now) != 0) return std::nullopt;
+    return (now.c_lflag & ECHO) != 0;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+class PromptInterrupted : public testing::TestWithParam<Ending> {};
+
+// Interrupted at the password prompt, the host gives the terminal back with
+// its echo on.
+TEST_P(PromptInterrupted, LeavesTheTerminalEchoing) {
+  TempFolder folder;
+  const auto script = folder.write("open.kvs", "open\n");
+  Terminal terminal;
+  ASSERT_GE(terminal.slave(), 0);
+  ASSERT_EQ(terminal.echoes(), true);
+  ChildProcess host(scriptMode(KOVE_HOST, script), environment({}), terminal.slave());
+  ASSERT_TRUE(host.started());
+  ASSERT_TRUE(host.waitForErr("Contrase")) << host.err();
+  EXPECT_EQ(terminal.echoes(), false);
+  ::kill(host.pid(), GetParam().signal);
+  EXPECT_EQ(host.wait(), 128 + GetParam().signal) << host.err();
+  EXPECT_EQ(terminal.echoes(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PromptInterrupted,
+                         testing::Values(Ending{"Sigint", SIGINT, false}, Ending{"Sigterm", SIGTERM, false},
+                                         Ending{"Sighup", SIGHUP, false}),
+                         [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+struct Unstartable {
+  const char* name;
+  bool present;  // a ZaPLO.exe that may not be run lies beside the host
+};
+void PrintTo(const Unstartable& c, std::ostream* os) { *os << c.name; }
+
+class AdministrationUnstartable : public testing::TestWithParam<Unstartable> {};
+
+// A host in a folder of its own, without a runnable ZaPLO.exe beside it or on
+// PATH: the menu tells the user.
+TEST_P(AdministrationUnstartable, TheMenuTellsTheUser) {
+  TempFolder folder;
+  namespace fs = std::filesystem;
+  fs::copy_file(KOVE_HOST, folder.path() / "kove-host");
+  fs::copy_file(KOVE_MODULE, folder.path() / fs::path(KOVE_MODULE).filename());
+  if (GetParam().present) {
+    const auto program = folder.write("ZaPLO.exe", "#!/bin/sh\nexit 0\n");
+    fs::permissions(program, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  const auto script = folder.write("admin.kvs", std::string(adminScript) + "close\nwait closed\n");
+  ChildProcess host(scriptMode((folder.path() / "kove-host").string(), script),
+                    environment({std::string("KOVE_PASSWORD=") + password}));
+  ASSERT_TRUE(host.started());
+  EXPECT_EQ(host.wait(), 0) << host.err();
+  EXPECT_NE(host.out().find(call("RUN") + "\tZaPLO.exe\tdemo,***,1,ADM,Demostracion S.A.\tnowait\t-1"),
+            std::string::npos)
+      << host.out();
+  EXPECT_NE(host.out().find("message \"Administraci\xC3\xB3n\" icon exclamation buttons ok"), std::string::npos);
+  EXPECT_NE(host.out().find("No se pudo iniciar el programa de administraci\xC3\xB3n ZaPLO.exe: no se encuentra o "
+                            "no es ejecutable."),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AdministrationUnstartable,
+                         testing::Values(Unstartable{"Missing", false}, Unstartable{"NotExecutable", true}),
+                         [](const testing::TestParamInfo<Unstartable>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,57 @@
+// kove-host --script as a user runs it: the security definition script defines a
+// right through Alt+F12 and the next menu shows its effect.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "child_process.hpp"
+#include "temp_folder.hpp"
+
+namespace {
+
+using suite_test::TempFolder;
+using testing_support::ChildProcess;
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(HostScript, TheSecurityDefinitionHidesAButtonOnTheNextMenuOnly) {
+  // The demo configuration in a folder of the test's own, so the rights it saves
+  // land in a store made for this run and never in the demo's.
+  const TempFolder demo;
+  const std::filesystem::path config = std::filesystem::path(KOVE_CONFIG).parent_path();
+  for (const char* name : {"demo.ini", "demo-rights.ini"}) std::filesystem::copy_file(config / name, demo.path() / name);
+  ChildProcess host({KOVE_HOST, "--script", KOVE_SOURCE_DIR "/scripts/security-definition.kvs", "--config",
+                     (demo.path() / "demo.ini").string()},
+                    {"KOVE_PASSWORD=clave-de-prueba", "PATH=/usr/bin:/bin"});
+  ASSERT_EQ(host.wait(), 0) << host.out() << host.err();
+  const std::string& out = host.out();
+  // The question of Alt+F12, then the window of the five controls.
+  EXPECT_NE(out.find("  Define Seguridad en KOVE\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\tWEK045\t?Button1,?loc:find,?Button7,?Button4,?Button8\t0\n"), std::string::npos);
+  EXPECT_NE(out.find("window 2 WEK045 \"Seguridad: Kove:TreeApp\""), std::string::npos);
+  EXPECT_NE(out.find("field 15 ?Estado prompt \"Derechos del grupo ADM guardados.\""), std::string::npos);
+  const std::size_t saved = out.find(
+      "\tWEK045.SAVE\tKove:TreeApp\tADM\t?Button1=1 \t?loc:find=0 \t?Button7=0 \t?Button4=0 \t?Button8=0 \n");
+  ASSERT_NE(saved, std::string::npos) << out;
+
+  // Shown after the save: the open menu keeps its button, the next one hides it.
+  const std::string shownButton = "field 1 ?Button1 button \"Definidos por Usuario\" at";
+  const std::string hiddenButton = "field 1 ?Button1 button \"Definidos por Usuario\" hidden at";
+  const std::size_t openMenu = out.find("window 1 P1$WINDOW", saved);
+  const std::size_t nextMenu = out.find("window 3 P1$WINDOW", saved);
+  ASSERT_NE(openMenu, std::string::npos);
+  ASSERT_NE(nextMenu, std::string::npos);
+  EXPECT_LT(openMenu, nextMenu);
+  EXPECT_EQ(out.find(shownButton, openMenu), out.find("field 1 ", openMenu));
+  EXPECT_EQ(out.find(hiddenButton, nextMenu), out.find("field 1 ", nextMenu));
+  EXPECT_EQ(count(out, hiddenButton), 1u);
+  EXPECT_NE(out.find("\tLEERSCC\tHOJASVIDA\tKove:TreeApp\t?Button1\tADM\t1 \n", saved), std::string::npos);
+  EXPECT_EQ(out.find("clave-de-prueba"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The menu on a real X server with a window manager: focus, the window on the
+// screen, and leaving the frame. Run by tests/qtview/on-display under Xvfb.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTreeView>
+
+#include "fixture.hpp"
+#include "host_window.hpp"
+#include "rt/journal.hpp"
+#include "rt/window.hpp"
+
+namespace {
+
+constexpr int bound = 10000;
+
+// The window manager's frame is known once it has framed the window.
+bool framed(QWidget* window) {
+  QDeadlineTimer deadline(bound);
+  while (window->frameGeometry() == window->geometry()) {
+    if (deadline.hasExpired()) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
+}  // namespace
+
+class DisplayTest : public QObject {
+  Q_OBJECT
+
+ private:
+  int menu_ = 0;
+
+  template <class W>
+  W* control(const char* use) const {
+    return fixture::viewOf(menu_)->findChild<W*>(QString::fromLatin1(use));
+  }
+  bool openActiveMenu() {
+    menu_ = fixture::openMenu();
+    if (menu_ == 0) return false;
+    QWidget* view = fixture::viewOf(menu_);
+    view->activateWindow();
+    return QTest::qWaitForWindowActive(view);
+  }
+
+ private slots:
+  void initTestCase() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X server");
+  }
+  void init() { rt::journal().clear(); }
+  void cleanup() {
+    fixture::endOnFailure();
+    QVERIFY(fixture::closeAll());
+  }
+
+  void theMenuOpensWithAMarkedFocusOnItsFirstField() {
+    QVERIFY(openActiveMenu());
+    auto* first = control<QPushButton>("?Button1");
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(first), bound);
+    // Drawn with its focus mark, as after a Tab.
+    QVERIFY(fixture::viewOf(menu_)->testAttribute(Qt::WA_KeyboardFocusChange));
+  }
+
+  void aSearchHitTakesTheFocusToTheTreeEveryTime_data() {
+    QTest::addColumn<int>("round");
+    for (int round = 1; round <= 5; ++round) QTest::addRow("round %d", round) << round;
+  }
+  void aSearchHitTakesTheFocusToTheTreeEveryTime() {
+    QVERIFY(openActiveMenu());
+    auto* find = control<QLineEdit>("?loc:find");
+    QTreeView* tree = fixture::treeOf(menu_);
+    // Where the user last was in the tree must not matter.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->model()->index(0, 0)).center());
+    SETTLE(menu_);
+    QTest::mouseClick(find, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(find), bound);
+    // The selected row's text is there: typing replaces it.
+    QTest::keyClick(find, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(find, QStringLiteral("Estudios"));
+    QTest::keyClick(find, Qt::Key_Return);
+    SETTLE(menu_);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(tree), bound);
+    QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("Estudios"));
+    // So the next Enter starts the option found rather than searching again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(rt::journal().waitFor([](const auto&) { return fixture::journalCount("START", "Pek4:BrwTET") == 1; },
+                                  std::chrono::seconds(10)));
+  }
+
+  void theDropDownOpensToItsRowsAndClosesToNone() {
+    QVERIFY(openActiveMenu());
+    auto* list2 = control<QComboBox>("?List2");
+    QAbstractItemView* rows = list2->view();
+    QVERIFY(rows->size().isEmpty());  // closed: no row lies on the screen
+    list2->showPopup();
+    QTRY_VERIFY_WITH_TIMEOUT(rows->isVisible(), bound);
+    QVERIFY(rows->height() > 10 * rows->sizeHintForRow(0));
+    QVERIFY(rows->viewport()->rect().intersects(rows->visualRect(list2->model()->index(0, 0))));
+    list2->hidePopup();
+    QTRY_VERIFY_WITH_TIMEOUT(!rows->isVisible(), bound);
+    QVERIFY(rows->size().isEmpty());
+  }
+
+  void windowsFitTheScreenAndEachIsSeen() {
+    QVERIFY(openActiveMenu());
+    QWidget* first = fixture::viewOf(menu_);
+    QVERIFY(framed(first));
+    const QRect area = first->screen()->availableGeometry();
+    QVERIFY2(area.contains(first->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                                                   .arg(first->frameGeometry().x())
+                                                                   .arg(first->frameGeometry().y())
+                                                                   .arg(first->frameGeometry().width())
+                                                                   .arg(first->frameGeometry().height())
+                                                                   .arg(area.width())
+                                                                   .arg(area.height())));
+    const int second = fixture::openMenu();
+    QVERIFY(second != 0);
+    QWidget* next = fixture::viewOf(second);
+    QVERIFY(QTest::qWaitForWindowExposed(next));
+    QVERIFY(framed(next));
+    QVERIFY(area.contains(next->frameGeometry()));
+    QVERIFY(next->frameGeometry().topLeft() != first->frameGeometry().topLeft());
+  }
+
+  void theFrameIsLeftFromTheKeyboard() {
+    host::HostWindow frame(fixture::launcher());
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QVERIFY(framed(&frame));
+    QVERIFY(frame.screen()->availableGeometry().contains(frame.frameGeometry()));
+    // The menu bar's File menu, then its Exit entry, by their letters.
+    QTest::keyClick(&frame, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() != nullptr, bound);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_S);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame.isVisible(), bound);
+  }
+};
+
+int runDisplayTests(int argc, char** argv) {
+  DisplayTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "display_test.moc"

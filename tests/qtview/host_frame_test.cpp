@@ -1,0 +1,159 @@
+// The host's frame: its keyboard, and the log lines of what the menus start and end.
+#include <QAction>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeView>
+
+#include "activity_log.hpp"
+#include "fixture.hpp"
+#include "host_window.hpp"
+#include "rt/thread.hpp"
+#include "rt/window.hpp"
+
+namespace {
+
+constexpr int bound = 10000;
+
+rt::JournalEntry entry(std::string call, std::vector<std::string> args) {
+  rt::JournalEntry e;
+  e.call = std::move(call);
+  e.args = std::move(args);
+  return e;
+}
+
+}  // namespace
+
+class HostFrameTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<host::HostWindow> frame_;
+
+  QString logged() const { return frame_->findChild<QPlainTextEdit*>()->toPlainText(); }
+
+ private slots:
+  void init() {
+    frame_ = std::make_unique<host::HostWindow>(fixture::launcher());
+    rt::setNotifyListener(1, [frame = frame_.get()] { frame->ring(); });
+    frame_->followJournal(false);
+    frame_->followWindows(fixture::backend());
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+  }
+  void cleanup() {
+    fixture::endOnFailure();
+    QVERIFY(fixture::closeAll());
+    rt::setNotifyListener(1, {});
+    rt::journal().setListener({});
+    frame_.reset();
+  }
+
+  void everyActionIsInTheMenuBarAndTheToolbarWithItsShortcut() {
+    auto* bar = frame_->findChild<QToolBar*>();
+    QVERIFY(bar);
+    QStringList menus;
+    int actions = 0;
+    for (QAction* top : frame_->menuBar()->actions()) {
+      menus << top->text();
+      for (QAction* action : top->menu()->actions()) {
+        ++actions;
+        QVERIFY2(action->text().contains(QLatin1Char('&')), qPrintable(action->text()));
+        QVERIFY2(!action->shortcut().isEmpty(), qPrintable(action->text()));
+        QVERIFY(bar->actions().contains(action));
+        QWidget* button = bar->widgetForAction(action);
+        QVERIFY(button && (button->focusPolicy() & Qt::TabFocus));
+      }
+    }
+    QCOMPARE(menus, (QStringList{QStringLiteral("&Archivo"), QStringLiteral("&Menús")}));
+    QCOMPARE(actions, 4);
+  }
+
+  void theKeyboardOpensAMenuAndBringsItBack() {
+    QTest::keyClick(frame_.get(), Qt::Key_M, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(logged().contains(QStringLiteral("Evento 99999: no hay ningún menú abierto")), bound);
+    QTest::keyClick(frame_.get(), Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(logged().contains(QStringLiteral("Menú abierto")), bound);
+    QTRY_VERIFY_WITH_TIMEOUT(!rt::openWindows("P1$WINDOW").empty(), bound);
+    QVERIFY(fixture::drawn(rt::openWindows("P1$WINDOW").front()));
+    // The menu took the keyboard; back to the frame, as a user would.
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QTest::keyClick(frame_.get(), Qt::Key_M, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(logged().contains(QStringLiteral("Evento 99999 enviado a 1 menú")), bound);
+  }
+
+  void aStartedOptionAndItsEndAreLogged() {
+    const int menu = fixture::openMenu();
+    QVERIFY(menu != 0);
+    QTreeView* tree = fixture::treeOf(menu);
+    tree->expandAll();
+    SETTLE(menu);
+    const QModelIndexList hits = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole,
+                                                      QStringLiteral("Estudios"), 1,
+                                                      Qt::MatchExactly | Qt::MatchRecursive);
+    QVERIFY(!hits.isEmpty());
+    tree->setFocus();
+    tree->setCurrentIndex(hits.first());
+    SETTLE(menu);
+    QTest::keyClick(tree, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(logged().contains(QStringLiteral("Se inició el procedimiento «Pek4:BrwTET» (hilo ")),
+                             bound);
+    QTRY_VERIFY_WITH_TIMEOUT(!rt::openWindows("Pek4:BrwTET").empty(), bound);
+    const int option = rt::openWindows("Pek4:BrwTET").front();
+    QVERIFY(fixture::drawn(option));
+    // Escape closes the option's window as it closes a dialog; not the menu's.
+    QTest::keyClick(fixture::viewOf(option), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(logged().contains(QStringLiteral("Se cerró la ventana «Pek4:BrwTET")), bound);
+    QTest::keyClick(fixture::viewOf(menu), Qt::Key_Escape);
+    SETTLE(menu);
+    QVERIFY(fixture::viewOf(menu) != nullptr);
+    QVERIFY(!logged().contains(QStringLiteral("«Sistema de Hojas de Vida»")));
+  }
+
+  void journalEntriesBecomeSpanishLines_data() {
+    QTest::addColumn<QByteArray>("call");
+    QTest::addColumn<QByteArray>("args");  // separated by |
+    QTest::addColumn<QString>("line");
+    QTest::newRow("a procedure started") << QByteArray("START") << QByteArray("Rave:BrwOFI|25000|7")
+                                         << QStringLiteral("Se inició el procedimiento «Rave:BrwOFI» (hilo 7)");
+    QTest::newRow("a procedure not started") << QByteArray("START") << QByteArray("Rave:BrwOFI|25000|0")
+                                             << QStringLiteral("No se pudo iniciar el procedimiento «Rave:BrwOFI»");
+    QTest::newRow("a help option") << QByteArray("START") << QByteArray("Hup:BrwTHY|25000|8|Kove:TreeApp")
+                                   << QStringLiteral("Se abrió la ayuda «Hup:BrwTHY» (hilo 8)");
+    QTest::newRow("a help option not opened") << QByteArray("START") << QByteArray("Hup:BrwTHY|25000|0|Kove:TreeApp")
+                                              << QStringLiteral("No se pudo abrir la ayuda «Hup:BrwTHY»");
+    QTest::newRow("the help generated")
+        << QByteArray("Hup:GenAyuda") << QByteArray("Kove:TreeApp|Sistema|30|/tmp/a.txt")
+        << QStringLiteral("Se generó la ayuda de «Kove:TreeApp» en /tmp/a.txt");
+    QTest::newRow("the administration program")
+        << QByteArray("RUN") << QByteArray("ZaPLO.exe|demo,***,1,ADM,S.A.|nowait|0")
+        << QStringLiteral("Se inició el programa de administración «ZaPLO.exe»");
+    QTest::newRow("the administration program missing")
+        << QByteArray("RUN") << QByteArray("ZaPLO.exe|demo,***|nowait|-1")
+        << QStringLiteral("No se pudo iniciar el programa de administración «ZaPLO.exe»");
+    QTest::newRow("a thread ended by an error") << QByteArray("THREADERROR") << QByteArray("5|sin memoria")
+                                                << QStringLiteral("El hilo 5 terminó por un error: sin memoria");
+    QTest::newRow("the menu itself is told by its notification")
+        << QByteArray("START") << QByteArray("Kove:TreeApp|65536|2") << QString();
+    QTest::newRow("a rights question is not followed")
+        << QByteArray("O_VERIFI") << QByteArray("demo|HV|Kove:TreeApp|1") << QString();
+  }
+  void journalEntriesBecomeSpanishLines() {
+    QFETCH(QByteArray, call);
+    QFETCH(QByteArray, args);
+    QFETCH(QString, line);
+    std::vector<std::string> values;
+    for (const QByteArray& a : args.split('|')) values.push_back(a.toStdString());
+    const std::optional<QString> got = host::describeJournalEntry(entry(call.toStdString(), values));
+    QCOMPARE(got.value_or(QString()), line);
+  }
+};
+
+int runHostFrameTests(int argc, char** argv) {
+  HostFrameTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "host_frame_test.moc"

@@ -1,0 +1,15 @@
+#pragma once
+// The PostgreSQL server the tests run against: the throw-away cluster that
+// pg_virtualenv starts and names in PGHOST, PGPORT, PGUSER and PGPASSWORD.
+#include <string>
+
+namespace suite_test {
+
+// Whether the tests run under such a server.
+bool postgresServerGiven();
+// Runs constant SQL as the test's own administrator; fails the test on error.
+void postgresExecute(const std::string& conninfo, const std::string& sql);
+// The database of the environment with no rights store in it.
+std::string emptiedPostgresDatabase();
+
+}  // namespace suite_test

@@ -1,0 +1,48 @@
+// A program of its own on one store file, as a second host would be: saves
+// control rights one transaction each.
+//   rights_store_writer STORE PREFIX COUNT [--unprivileged]
+// Saves the answer "1D" of the controls PREFIX0 ... PREFIX<COUNT-1> of
+// Kove:TreeApp for group OPE. --unprivileged: run as the user nobody when
+// started as root, whom file permissions bind. Exit 0: all saved; 3: the store
+// refused (its message on stderr); 2: bad usage.
+#include <grp.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+
+#include "wek40/rights_store.hpp"
+#include "wek40/wek40.hpp"
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+bool dropRoot() {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4 || argc > 5 || (argc == 5 && std::string(argv[4]) != "--unprivileged")) {
+    std::cerr << "usage: rights_store_writer STORE PREFIX COUNT [--unprivileged]\n";
+    return 2;
+  }
+  if (argc == 5 && !dropRoot()) {
+    std::cerr << "rights_store_writer: cannot become nobody\n";
+    return 2;
+  }
+  const std::string prefix = argv[2];
+  const int count = std::stoi(argv[3]);
+  try {
+    wek40::loadRightsStore({wek40::StoreKind::File, argv[1]});
+    for (int i = 0; i < count; ++i)
+      wek40::saveControlRights("Kove:TreeApp", "OPE", {{prefix + std::to_string(i), "1D"}});
+  } catch (const wek40::RightsStoreError& e) {
+    std::cerr << e.what() << '\n';
+    return 3;
+  }
+  return 0;
+}
