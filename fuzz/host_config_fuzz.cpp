@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::InputFile file(data, size, "HOST.INI");
   try {
     const host::HostConfig config = host::loadHostConfig(file.path());
-    fuzz::require(!config.rightsFile.empty(), "a configuration taken without its rights file");
+    const int rightsNamed = !config.rightsFile.empty() + !config.rightsStore.empty() + !config.rightsServer.empty();
+    fuzz::require(rightsNamed == 1, "a configuration taken without exactly one source of rights");
     fuzz::require(config.paso.size() <= 1 && config.wekGrupo.size() <= 4 && config.aplicacion.size() <= 12,
                   "a value taken longer than its variable");
   } catch (const host::ConfigError& e) {
