@@ -1,6 +1,7 @@
 # make run  - install what is missing, build, and run the host program
 # make test - install what is missing, build, and run every test, also under the sanitizers
 # make asan / make tsan - the tests under AddressSanitizer+UBSan / ThreadSanitizer
+# make bench - the benchmarks in a Release build, ending with the table of figures
 # make fuzz - every fuzz target for FUZZ_SECONDS each (clang, build-fuzz)
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -59,8 +60,12 @@ fuzz: deps
 	done; \
 	[ -z "$$failed" ] || { echo "crashed:$$failed"; exit 1; }
 
-bench: build
-	for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+# Benchmarks run from their own Release build; bench_window prints the table last.
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build build-bench -j $(JOBS)
+	for b in build-bench/bin/bench_*; do [ "$$b" = build-bench/bin/bench_window ] || "$$b" || exit 1; done
+	build-bench/bin/bench_window
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-bench build-fuzz

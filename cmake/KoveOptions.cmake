@@ -7,6 +7,11 @@ target_compile_options(kove_options INTERFACE
 if(KOVE_WERROR)
   target_compile_options(kove_options INTERFACE -Werror)
 endif()
+# GCC 12 at -O3 takes "text" + std::string for an overlapping copy (its bug 105329):
+# the Release build of the benchmarks would warn about every such line.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(kove_options INTERFACE $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 # Threads started with small stacks must not pay for lazy binding on first calls.
 target_link_options(kove_options INTERFACE -Wl,-z,now -Wl,--no-undefined)
 if(KOVE_SANITIZE)
@@ -16,7 +21,6 @@ endif()
 
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(INIH REQUIRED IMPORTED_TARGET GLOBAL inih)
 
 # kove_add_library(name SHARED|STATIC sources...): a layer with its public headers in include/.
 function(kove_add_library name kind)

@@ -1,18 +1,14 @@
 #include "host_config.hpp"
 
-#include <ini.h>
-
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <memory>
 
 #include "denta/session.hpp"
-#include "rt/text.hpp"
 #include "wek40/rights_store.hpp"
 #include "wek40/wek40.hpp"
+#include "wl/ini_reader.hpp"
 
 namespace host {
 namespace {
@@ -76,47 +72,53 @@ std::string lower(std::string s) {
   return s;
 }
 
-struct Parse {
-  HostConfig config;
-  int line = 0;  // the line the reader handed over last
-  int errorLine = 0;
-  std::string error;
-  FILE* file = nullptr;
-};
+// Takes the file's lines one by one; throws ConfigError at the line that is wrong.
+class Reader {
+ public:
+  explicit Reader(const std::string& path) : path_(path) { config_.file = path; }
 
-char* readLine(char* buffer, int size, void* stream) {
-  auto* parse = static_cast<Parse*>(stream);
-  char* got = std::fgets(buffer, size, parse->file);
-  if (got) ++parse->line;
-  return got;
-}
-
-int onValue(void* user, const char* section, const char* name, const char* value) {
-  auto* parse = static_cast<Parse*>(user);
-  auto fail = [parse](std::string what) {
-    if (parse->error.empty()) {
-      parse->errorLine = parse->line;
-      parse->error = std::move(what);
+  void take(const wl::IniLine& line) {
+    if (line.kind == wl::IniLine::Kind::Section) {
+      section_ = schema().find(lower(line.name));
+      if (section_ == schema().end()) fail(line, "unknown section [" + line.name + "]");
+      return;
     }
-    return 0;
-  };
-  const std::string sectionName = lower(section);
-  const auto known = schema().find(sectionName);
-  if (known == schema().end()) return fail("unknown section [" + std::string(section) + "]");
-  const auto key = known->second.find(lower(name));
-  if (key == known->second.end()) return fail("unknown key '" + std::string(name) + "' in [" + sectionName + "]");
-  const std::string converted = rt::fromUtf8(value);
-  if (key->second.width > 0 && converted.size() > key->second.width) {
-    return fail("[" + sectionName + "] " + name + " is longer than " + std::to_string(key->second.width) +
-                " characters");
+    if (section_ == schema().end()) fail(line, "'" + line.name + "' outside a section");
+    const std::string& sectionName = section_->first;
+    const std::string name = lower(line.name);
+    const auto key = section_->second.find(name);
+    if (key == section_->second.end()) fail(line, "unknown key '" + line.name + "' in [" + sectionName + "]");
+    const std::string setting = "[" + sectionName + "] " + name;
+    // Which of two values was meant cannot be told.
+    if (const auto [first, added] = seen_.try_emplace(setting, line.number); !added)
+      fail(line, setting + " is set twice (first at line " + std::to_string(first->second) + ")");
+    std::string value = line.value;
+    if (key->second.width > 0) {
+      auto converted = wl::exactlyIn1252(line.value);
+      if (!converted) fail(line, setting + " is not UTF-8 or holds a character that Windows-1252 lacks");
+      if (converted->size() > key->second.width)
+        fail(line, setting + " is longer than " + std::to_string(key->second.width) + " characters");
+      value = std::move(*converted);
+    }
+    try {
+      key->second.store(config_, value);
+    } catch (const std::invalid_argument& bad) {
+      fail(line, setting + ": '" + line.value + "' is " + bad.what());
+    }
   }
-  try {
-    key->second.store(parse->config, key->second.width > 0 ? converted : std::string(value));
-  } catch (const std::invalid_argument& bad) {
-    return fail("[" + sectionName + "] " + name + ": '" + value + "' is " + bad.what());
+
+  HostConfig config() && { return std::move(config_); }
+
+ private:
+  [[noreturn]] void fail(const wl::IniLine& line, const std::string& what) const {
+    throw ConfigError(path_, line.number, what);
   }
-  return 1;
-}
+
+  const std::string& path_;
+  HostConfig config_;
+  std::map<std::string, std::map<std::string, Key>>::const_iterator section_ = schema().end();
+  std::map<std::string, int> seen_;  // "[section] key" -> its line
+};
 
 void checkRights(const HostConfig& c) {
   const int named = !c.rightsFile.empty() + !c.rightsStore.empty() + !c.rightsServer.empty();
@@ -143,23 +145,19 @@ ConfigError::ConfigError(const std::string& file, int line, const std::string& w
     : std::runtime_error(where(file, line) + ": " + what) {}
 
 HostConfig loadHostConfig(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "r"), &std::fclose);
-  if (!file) throw ConfigError(path, 0, "cannot be read");
-  Parse parse;
-  parse.file = file.get();
-  parse.config.file = path;
-  const int failed = ini_parse_stream(&readLine, &parse, &onValue, &parse);
-  if (failed != 0) {
-    if (failed > 0 && failed == parse.errorLine) throw ConfigError(path, failed, parse.error);
-    if (failed > 0) throw ConfigError(path, failed, "not a '[section]' or 'key = value' line");
-    throw ConfigError(path, 0, "cannot be read");
+  Reader reader(path);
+  try {
+    wl::readIniFile(path, [&reader](const wl::IniLine& line) { reader.take(line); });
+  } catch (const wl::IniError& e) {
+    throw ConfigError(path, e.line(), e.reason());
   }
-  checkRights(parse.config);
-  for (std::string* named : {&parse.config.rightsFile, &parse.config.rightsStore, &parse.config.rightsSeed}) {
+  HostConfig config = std::move(reader).config();
+  checkRights(config);
+  for (std::string* named : {&config.rightsFile, &config.rightsStore, &config.rightsSeed}) {
     if (!named->empty() && std::filesystem::path(*named).is_relative())
       *named = (std::filesystem::path(path).parent_path() / *named).lexically_normal().string();
   }
-  return parse.config;
+  return config;
 }
 
 void applySession(const HostConfig& c) {

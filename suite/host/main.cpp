@@ -1,54 +1,42 @@
 // kove-host: the suite's host program for the "Hojas de Vida" menu module.
-//   kove-host [--config FILE] [--trace]                 window mode (Qt)
+//   kove-host [--config FILE] [--trace] [--record FILE] window mode (Qt, loaded for it)
 //   kove-host --script FILE [--config FILE]             script mode (no display)
 //   kove-host --screenshot FILE [--expanded] [--config FILE]
 //   kove-host --load-rights TEXT [--store FILE | --config FILE]   text into a store
 //   kove-host --dump-rights FILE [--store FILE | --config FILE]   a store as text
-#include <QApplication>
-#include <QSocketNotifier>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "denta/session.hpp"
 #include "host_config.hpp"
-#include "host_window.hpp"
-#include "menu_launcher.hpp"
-#include "module_library.hpp"
 #include "output.hpp"
-#include "qtview/qt_backend.hpp"
+#include "recorder.hpp"
 #include "rt/journal.hpp"
 #include "rt/thread.hpp"
-#include "screenshot.hpp"
 #include "script.hpp"
+#include "session.hpp"
 #include "signal_watch.hpp"
 #include "sign_on.hpp"
 #include "wek40/rights_store.hpp"
 #include "wek40/wek40.hpp"
-#include "wl/error_class.hpp"
-#include "wl/ini_class.hpp"
+#include "window_mode.hpp"
 
 namespace {
 
-using namespace std::chrono_literals;
-constexpr auto shutdownBound = 10s;
 constexpr int badUsage = 2;
 
 struct Options {
   std::string config = KOVE_DEFAULT_CONFIG;
-  std::string script, screenshot;
+  std::string script, screenshot, record;
   std::string loadRights, dumpRights, store;  // the rights commands
   bool configGiven = false;
   bool trace = false, expanded = false;
 };
 
 const char* const usage =
-    "usage: kove-host [--config FILE] [--trace]\n"
+    "usage: kove-host [--config FILE] [--trace] [--record FILE]\n"
     "       kove-host --script FILE [--config FILE]\n"
     "       kove-host --screenshot FILE [--expanded] [--config FILE]\n"
     "       kove-host --load-rights TEXT [--store FILE | --config FILE]\n"
@@ -73,8 +61,12 @@ std::optional<Options> parseArguments(int argc, char** argv) {
     if (arg == "--load-rights" && value(o.loadRights)) continue;
     if (arg == "--dump-rights" && value(o.dumpRights)) continue;
     if (arg == "--store" && value(o.store)) continue;
-    if (arg == "--script" && value(o.script)) continue;
+    if (arg == "--script" && value(o.script)) {
+      if (o.script.empty()) return std::nullopt;
+      continue;
+    }
     if (arg == "--screenshot" && value(o.screenshot)) continue;
+    if (arg == "--record" && value(o.record) && !o.record.empty()) continue;
     if (arg == "--trace") {
       o.trace = true;
       continue;
@@ -88,60 +80,11 @@ std::optional<Options> parseArguments(int argc, char** argv) {
   if (!o.script.empty() && !o.screenshot.empty()) return std::nullopt;
   const bool rightsCommand = !o.loadRights.empty() || !o.dumpRights.empty();
   if (!o.loadRights.empty() && !o.dumpRights.empty()) return std::nullopt;
-  if (rightsCommand && (!o.script.empty() || !o.screenshot.empty() || (o.configGiven && !o.store.empty())))
+  if (rightsCommand && (!o.script.empty() || !o.screenshot.empty() || !o.record.empty() || (o.configGiven && !o.store.empty())))
     return std::nullopt;
   if (!rightsCommand && !o.store.empty()) return std::nullopt;
+  if (!o.record.empty() && (!o.script.empty() || !o.screenshot.empty())) return std::nullopt;
   return o;
-}
-
-// The module loaded and initialised with the host's own managers. end() closes
-// every window (those that open meanwhile too), waits for the threads, calls Kill
-// and unloads the module, once, whichever thread asks first; later callers wait
-// until it is done.
-class Session {
- public:
-  explicit Session(const host::HostConfig& config)
-      : module_(std::in_place, host::ModuleLibrary::besideExecutable("libkove.so")),
-        launcher_(module_->treeApp(), config.request) {
-    errors_.Init(status_);
-    settings_.Init(config.file);
-    module_->init(errors_, settings_);
-  }
-  ~Session() { end(); }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
-  const host::MenuLauncher& launcher() const { return launcher_; }
-
-  void end() {
-    std::call_once(ended_, [this] {
-      // No menu opened from now on runs the module's code.
-      launcher_.stop();
-      if (!rt::shutdown(shutdownBound)) {
-        // Unloading now would pull code from under running threads.
-        std::cerr << "kove-host: threads still running after " << shutdownBound.count() << " s; not unloading\n";
-        std::fflush(nullptr);
-        std::_Exit(1);
-      }
-      module_->kill();
-      module_.reset();
-    });
-  }
-
- private:
-  wl::ErrorStatusClass status_;
-  wl::ErrorClass errors_;
-  wl::INIClass settings_;
-  std::optional<host::ModuleLibrary> module_;
-  host::MenuLauncher launcher_;
-  std::once_flag ended_;
-};
-
-// Ends the process after an ending signal: the session in order, then the exit
-// status a shell expects of that signal.
-[[noreturn]] void endOnSignal(Session& session, int signal) {
-  session.end();
-  std::fflush(nullptr);
-  std::_Exit(host::SignalWatch::exitCode(signal));
 }
 
 int runScript(const Options& o, const host::HostConfig& config, const host::SignalWatch& endSignals) {
@@ -151,10 +94,10 @@ int runScript(const Options& o, const host::HostConfig& config, const host::Sign
   {
     // The player comes first: the menus must open on its headless backend.
     std::unique_ptr<host::ScriptPlayer> player;
-    Session session(config);
+    host::Session session(config);
     player = std::make_unique<host::ScriptPlayer>(session.launcher(), &host::printLine);
     // The player blocks this thread: a signal is taken on one of its own.
-    const host::SignalThread onSignal(endSignals, [&session](int signal) { endOnSignal(session, signal); });
+    const host::SignalThread onSignal(endSignals, [&session](int signal) { host::endOnSignal(session, signal); });
     try {
       player->play(steps, o.script);
     } catch (const host::ScriptError& e) {
@@ -164,55 +107,6 @@ int runScript(const Options& o, const host::HostConfig& config, const host::Sign
   }
   rt::journal().setListener({});
   return result;
-}
-
-int runWindows(const Options& o, const host::HostConfig& config, std::optional<std::string> password,
-               const host::SignalWatch& endSignals, int argc, char** argv) {
-  if (!o.screenshot.empty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  // An ending signal leaves the event loop; the end below then runs in order.
-  std::optional<int> endedBy;
-  QSocketNotifier signalNotifier(endSignals.fd(), QSocketNotifier::Read);
-  QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
-    if (const auto signal = endSignals.take()) {
-      endedBy = signal;
-      QCoreApplication::quit();
-    }
-  });
-  if (!password && o.screenshot.empty()) password = host::askPasswordDialog(config.usuario);
-  if (endedBy) return host::SignalWatch::exitCode(*endedBy);
-  if (!password) {
-    std::cerr << "kove-host: no password (set KOVE_PASSWORD or sign on in the dialog)\n";
-    return badUsage;
-  }
-  denta::setPassword(*password);
-  if (o.trace) host::traceJournal();
-  auto backend = std::make_shared<qtview::QtBackend>();
-  rt::setBackend(backend);
-  int result = 0;
-  {
-    Session session(config);
-    host::HostWindow frame(session.launcher());
-    frame.followJournal(o.trace);
-    frame.followWindows(*backend);
-    rt::setNotifyListener(1, [&frame] { frame.ring(); });
-    // Leaving the frame leaves the event loop; the end below closes the menus.
-    QObject::connect(&frame, &host::HostWindow::left, &app, &QCoreApplication::quit);
-    if (o.screenshot.empty()) {
-      frame.show();
-      result = app.exec();
-    } else {
-      result = host::screenshotMenu(session.launcher(), *backend, o.screenshot, o.expanded) ? 0 : 1;
-    }
-    // No thread may wait on a GUI that stops: open boxes are answered, views closed.
-    backend->shutdown();
-    // Session's end closes the menus; the frame outlives the notifications.
-    rt::setNotifyListener(1, {});
-  }
-  rt::setBackend(nullptr);
-  rt::journal().setListener({});
-  if (!endedBy) endedBy = endSignals.take();
-  return endedBy ? host::SignalWatch::exitCode(*endedBy) : result;
 }
 
 // The store a rights command works on: --store, or the configuration's.
@@ -272,7 +166,16 @@ int main(int argc, char** argv) {
       denta::setPassword(*password);
       return runScript(*options, config, endSignals);
     }
-    return runWindows(*options, config, std::move(password), endSignals, argc, argv);
+    host::WindowMode windows{.config = config,
+                             .screenshot = options->screenshot,
+                             .expanded = options->expanded,
+                             .trace = options->trace,
+                             .record = options->record,
+                             .password = std::move(password),
+                             .endSignals = endSignals,
+                             .argc = argc,
+                             .argv = argv};
+    return host::runWindowMode(windows);
   } catch (const host::ConfigError& e) {
     std::cerr << "kove-host: " << e.what() << '\n';
     return badUsage;
@@ -283,6 +186,9 @@ int main(int argc, char** argv) {
     std::cerr << "kove-host: " << e.what() << '\n';
     return badUsage;
   } catch (const host::ScriptError& e) {
+    std::cerr << "kove-host: " << e.what() << '\n';
+    return badUsage;
+  } catch (const host::RecordError& e) {
     std::cerr << "kove-host: " << e.what() << '\n';
     return badUsage;
   } catch (const host::ModuleError& e) {

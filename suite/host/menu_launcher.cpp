@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "denta/session.hpp"
 #include "host_config.hpp"
 #include "rt/definition.hpp"
 #include "rt/text.hpp"
@@ -15,6 +16,7 @@ namespace {
 // request live here, set while a launcher lives: the host's one menu entry.
 std::atomic<ModuleLibrary::TreeAppFn> entry{nullptr};
 std::atomic<BYTE> menuRequest{0};
+std::atomic<MenuLauncher::Ends*> menuEnds{nullptr};
 
 // The menu holds its data off the stack; the host gives its thread room enough
 // for the view's hand-offs as well.
@@ -25,20 +27,43 @@ void runMenu() {
   if (!treeApp) return;
   setMenuRequest(menuRequest.load());
   treeApp();
+  if (MenuLauncher::Ends* ends = menuEnds.load()) ends->record(rt::THREAD(), denta::GlobalResponse());
 }
 
 }  // namespace
 
 MenuLauncher::MenuLauncher(ModuleLibrary::TreeAppFn treeApp, BYTE request) {
   menuRequest = request;
+  menuEnds = &ends_;
   entry = treeApp;
 }
 
-MenuLauncher::~MenuLauncher() { stop(); }
+MenuLauncher::~MenuLauncher() {
+  stop();
+  menuEnds = nullptr;
+}
 
 void MenuLauncher::stop() const { entry = nullptr; }
 
 LONG MenuLauncher::open() const { return rt::START("Kove:TreeApp", &runMenu, menuStackSize); }
+
+std::optional<BYTE> MenuLauncher::waitForEnd(LONG thread, std::chrono::milliseconds timeout) const {
+  return ends_.wait(thread, timeout);
+}
+
+void MenuLauncher::Ends::record(LONG thread, BYTE response) {
+  {
+    std::lock_guard lock(mutex_);
+    responses_[thread] = response;
+  }
+  ended_.notify_all();
+}
+
+std::optional<BYTE> MenuLauncher::Ends::wait(LONG thread, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  if (!ended_.wait_for(lock, timeout, [&] { return responses_.count(thread) != 0; })) return std::nullopt;
+  return responses_.at(thread);
+}
 
 int menuField(std::string_view use) {
   const rt::WindowDef* def = rt::findDefinition("KOVE$kove001", "P1$WINDOW");

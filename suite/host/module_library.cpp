@@ -5,29 +5,28 @@
 #include <filesystem>
 
 namespace host {
-namespace {
 
-template <class Fn>
-Fn symbol(void* handle, const char* name, const std::string& path) {
-  void* found = dlsym(handle, name);
-  if (!found) throw ModuleError(path + ": exports no " + name);
-  return reinterpret_cast<Fn>(found);
-}
+void SharedLibrary::Closer::operator()(void* handle) const { dlclose(handle); }
 
-}  // namespace
-
-void ModuleLibrary::Closer::operator()(void* handle) const { dlclose(handle); }
-
-ModuleLibrary::ModuleLibrary(const std::string& path)
-    : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+SharedLibrary::SharedLibrary(const std::string& path, bool kept)
+    : path_(path), handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | (kept ? RTLD_NODELETE : 0))) {
   if (!handle_) {
     const char* why = dlerror();
     throw ModuleError(path + ": cannot be loaded: " + (why ? why : "unknown reason"));
   }
-  init_ = symbol<InitFn>(handle_.get(), "Init", path);
-  kill_ = symbol<KillFn>(handle_.get(), "Kill", path);
-  treeApp_ = symbol<TreeAppFn>(handle_.get(), "TreeApp", path);
 }
+
+void* SharedLibrary::address(const char* name) const {
+  void* found = dlsym(handle_.get(), name);
+  if (!found) throw ModuleError(path_ + ": exports no " + name);
+  return found;
+}
+
+ModuleLibrary::ModuleLibrary(const std::string& path)
+    : library_(path),
+      init_(library_.symbol<InitFn>("Init")),
+      kill_(library_.symbol<KillFn>("Kill")),
+      treeApp_(library_.symbol<TreeAppFn>("TreeApp")) {}
 
 ModuleLibrary::~ModuleLibrary() = default;
 

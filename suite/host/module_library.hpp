@@ -17,6 +17,30 @@ class ModuleError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A shared library loaded at run time, its symbols looked up by name.
+class SharedLibrary {
+ public:
+  // Loads the library (ModuleError naming it and why when it cannot); kept: it
+  // stays in the process after this object ends.
+  explicit SharedLibrary(const std::string& path, bool kept = false);
+  SharedLibrary(const SharedLibrary&) = delete;
+  SharedLibrary& operator=(const SharedLibrary&) = delete;
+
+  // The symbol's address as Fn; ModuleError when the library exports no such name.
+  template <class Fn>
+  Fn symbol(const char* name) const {
+    return reinterpret_cast<Fn>(address(name));
+  }
+
+ private:
+  void* address(const char* name) const;
+  struct Closer {
+    void operator()(void* handle) const;
+  };
+  std::string path_;
+  std::unique_ptr<void, Closer> handle_;
+};
+
 class ModuleLibrary {
  public:
   using InitFn = void (*)(wl::ErrorClass*, wl::INIClass*);
@@ -38,10 +62,7 @@ class ModuleLibrary {
   static std::string besideExecutable(const std::string& name);
 
  private:
-  struct Closer {
-    void operator()(void* handle) const;
-  };
-  std::unique_ptr<void, Closer> handle_;
+  SharedLibrary library_;
   InitFn init_ = nullptr;
   KillFn kill_ = nullptr;
   TreeAppFn treeApp_ = nullptr;

@@ -5,8 +5,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <QInputDialog>
-#include <QLineEdit>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -26,17 +24,6 @@ std::optional<std::string> takePasswordFromEnvironment() {
   std::fill(value, value + std::strlen(value), '\0');
   ::unsetenv(name);
   return password;
-}
-
-std::optional<std::string> askPasswordDialog(const std::string& user) {
-  bool ok = false;
-  const std::string shownUser = rt::toUtf8(user);
-  const QString password = QInputDialog::getText(
-      nullptr, QStringLiteral("Sistema de Hojas de Vida"),
-      QStringLiteral("Contraseña de %1:").arg(QString::fromStdString(shownUser)), QLineEdit::Password, {}, &ok);
-  if (!ok) return std::nullopt;
-  const QByteArray utf8 = password.toUtf8();
-  return rt::fromUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 namespace {

@@ -10,8 +10,6 @@ namespace host {
 // where the kernel shows the environment (/proc/<pid>/environ) and the variable
 // is unset, so no program started later inherits it. Call it before any thread.
 std::optional<std::string> takePasswordFromEnvironment();
-// nullopt when the user cancels.
-std::optional<std::string> askPasswordDialog(const std::string& user);
 // nullopt when standard input is no terminal, at its end, or when a signal
 // became readable on signalFd (left pending for the caller). The terminal's echo
 // is back on whatever way the prompt ends.

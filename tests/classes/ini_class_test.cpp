@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "wl/ini_reader.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -91,22 +93,38 @@ TEST_P(INIClassMalformed, InitFailsNamingFileLineAndFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, INIClassMalformed,
-    ::testing::Values(Malformed{"UnclosedSection", "[Menu]\nAncho=1\n[Otro\nx=2\n", 3,
-                                "section name without closing ']'"},
-                      Malformed{"NoSeparator", "[Menu]\nAncho=1\nsolo texto\n", 3,
-                                "setting without '=' or ':'"},
-                      Malformed{"NoName", "[Menu]\nAncho=1\n  = 5\n", 3, "setting without a name"},
-                      Malformed{"LineTooLong", "[Menu]\nAncho=" + std::string(194, 'x') + "\nmal\n",
-                                2, "line longer than 199 characters"},
-                      Malformed{"FirstFaultCounts", "[Menu]\nAncho=1\nmal\n[peor\n", 3,
-                                "setting without '=' or ':'"}),
+    ::testing::Values(
+        Malformed{"UnclosedSection", "[Menu]\nAncho=1\n[Otro\nx=2\n", 3, "section header without ']'"},
+        Malformed{"NoSeparator", "[Menu]\nAncho=1\nsolo texto\n", 3,
+                  "neither a [section] header nor a NAME = VALUE entry (no line continues another)"},
+        Malformed{"IndentedLineDoesNotContinue", "[Menu]\nAncho=1\n   2\n", 3,
+                  "neither a [section] header nor a NAME = VALUE entry (no line continues another)"},
+        Malformed{"ColonIsNoSeparator", "[Menu]\nAncho: 1\n", 2,
+                  "':' does not separate a name from its value: write NAME = VALUE"},
+        Malformed{"NoName", "[Menu]\nAncho=1\n  = 5\n", 3, "entry without a name"},
+        Malformed{"CommentAfterValue", "[Menu]\nAncho=1 ;ancho\n", 2,
+                  "';' or '#' after a blank (a comment takes a line of its own)"},
+        Malformed{"NulInsideLine", std::string("[Menu]\nAncho=1\0 9\n", 17), 2, "NUL character"},
+        Malformed{"SetTwice", "[Menu]\nAncho=1\n[Otro]\nx=1\n[MENU]\nancho=2\n", 6,
+                  "'ancho' is set twice in [MENU]"},
+        Malformed{"LineTooLong", "[Menu]\nAncho=" + std::string(4091, 'x') + "\nmal\n", 2,
+                  "line longer than 4096 bytes"},
+        Malformed{"FirstFaultCounts", "[Menu]\nAncho=1\nmal\n[peor\n", 3,
+                  "neither a [section] header nor a NAME = VALUE entry (no line continues another)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(INIClassTest, LongestLineIsReadWhole) {
-  const std::string longest(199 - 6, 'x');
-  ASSERT_TRUE(ini.Init(write("[Menu]\nAncho=" + longest + "\nAlto=2\n"))) << ini.LastError();
+  const std::string longest(4096 - 6, 'x');
+  ASSERT_TRUE(ini.Init(write("[Menu]\r\nAncho=" + longest + "\r\nAlto=2"))) << ini.LastError();
   EXPECT_EQ(ini.Fetch("Menu", "Ancho"), longest);
   EXPECT_EQ(ini.Fetch("Menu", "Alto"), "2");
+}
+
+TEST_F(INIClassTest, OnlyARegularFileIsRead) {
+  EXPECT_FALSE(ini.Init(dir.string()));
+  EXPECT_EQ(ini.LastError(), dir.string() + ": is a directory, not a regular file");
+  EXPECT_FALSE(ini.Init("/dev/zero"));
+  EXPECT_EQ(ini.LastError(), "/dev/zero: is a device, not a regular file");
 }
 
 TEST_F(INIClassTest, UpdateIsWrittenBackAndReadAgain) {
@@ -143,20 +161,106 @@ TEST_F(INIClassTest, MalformedFileIsNeverOverwritten) {
   EXPECT_EQ(contents(file), text);
 }
 
-TEST_F(INIClassTest, UpdateThatWouldBreakTheFileIsRefused) {
+// What Update stores reads back from the file exactly as it was given.
+struct Setting {
+  const char* name;
+  std::string section, key, value;
+};
+void PrintTo(const Setting& c, std::ostream* os) { *os << c.name; }
+
+class INIClassRoundTrip : public INIClassTest, public ::testing::WithParamInterface<Setting> {};
+
+TEST_P(INIClassRoundTrip, ReadsBackAsWritten) {
+  const Setting& c = GetParam();
   const std::string file = write("[Menu]\nAncho=320\n");
   ASSERT_TRUE(ini.Init(file));
-  ini.Update("Menu", "Ancho", "1\n[Seguridad]\nclave=x");
-  ini.Update("Menu", "a=b", "1");
-  ini.Update("Menu", "Alto", std::string(200, '9'));
+  ini.Update(c.section, c.key, c.value);
+  ASSERT_EQ(ini.LastError(), "");
 
-  EXPECT_EQ(ini.Fetch("Menu", "Ancho"), "320");
-  EXPECT_NE(ini.LastError(), "");
   wl::INIClass again;
-  ASSERT_TRUE(again.Init(file));
-  EXPECT_EQ(again.Fetch("Seguridad", "clave", "none"), "none");
+  ASSERT_TRUE(again.Init(file)) << again.LastError();
+  EXPECT_EQ(again.Fetch(c.section, c.key, "none"), c.value);
   EXPECT_EQ(again.Fetch("Menu", "Ancho"), "320");
-  EXPECT_EQ(again.Fetch("Menu", "Alto", "none"), "none");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, INIClassRoundTrip,
+    ::testing::Values(
+        Setting{"Plain", "Vista", "Modo", "arbol"},
+        Setting{"BlanksInside", "Vista", "Titulo", "Sistema de Hojas  de Vida"},
+        Setting{"EqualsAndColonInValue", "Vista", "Filtro", "a=b: c"},
+        Setting{"SemicolonNotAfterBlank", "Vista", "Lista", "uno;dos#tres"},
+        Setting{"QuotesKept", "Vista", "Texto", "\"1 \""},
+        Setting{"EmptyValue", "Vista", "Nada", ""},
+        Setting{"OutsideAnySection", "", "Suelto", "1"},
+        Setting{"BlankInsideSectionName", "Mi Vista", "Modo", "lista"},
+        Setting{"LongSectionName", std::string(60, 'S'), "Modo", "lista"},
+        Setting{"LongestSectionName", std::string(4094, 'S'), "Modo", "lista"},
+        Setting{"LongestLine", "Vista", "Largo", std::string(4096 - 6, 'v')},
+        Setting{"Windows1252Letters", "Vista", "Titulo", "Pe\xF1" "a"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A setting that would not read back as given is refused and leaves the file alone.
+class INIClassRefusal : public INIClassTest, public ::testing::WithParamInterface<Setting> {};
+
+TEST_P(INIClassRefusal, LeavesFileAndSettingsAlone) {
+  const Setting& c = GetParam();
+  const std::string text = "[Menu]\nAncho=320\n";
+  const std::string file = write(text);
+  ASSERT_TRUE(ini.Init(file));
+  const std::string before = ini.Fetch(c.section, c.key, "none");
+  ini.Update(c.section, c.key, c.value);
+
+  EXPECT_NE(ini.LastError().find(" not stored: "), std::string::npos) << ini.LastError();
+  EXPECT_EQ(ini.Fetch(c.section, c.key, "none"), before);
+  EXPECT_EQ(contents(file), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, INIClassRefusal,
+    ::testing::Values(
+        Setting{"BlankName", "Menu", "", "1"},
+        Setting{"NameOfBlanks", "Menu", "  ", "1"},
+        Setting{"NameStartingWithSemicolon", "Menu", ";Alto", "1"},
+        Setting{"NameStartingWithHash", "Menu", "#Alto", "1"},
+        Setting{"NameStartingWithBracket", "Menu", "[Alto", "1]"},
+        Setting{"NameWithEquals", "Menu", "a=b", "1"},
+        Setting{"NameWithColon", "Menu", "a:b", "1"},
+        Setting{"BlankBeforeName", "Menu", " Alto", "1"},
+        Setting{"BlankBeforeValue", "Menu", "Alto", " 1"},
+        Setting{"BlankAfterValue", "Menu", "Alto", "1 "},
+        Setting{"CommentInsideValue", "Menu", "Alto", "1 ;2"},
+        Setting{"HashInsideValue", "Menu", "Alto", "1 #2"},
+        Setting{"ValueStartingWithSemicolon", "Menu", "Alto", ";1"},
+        Setting{"LineBreakInValue", "Menu", "Ancho", "1\n[Seguridad]\nclave=x"},
+        Setting{"CarriageReturnInValue", "Menu", "Alto", "1\r2"},
+        Setting{"NulInValue", "Menu", "Alto", std::string("1\0" "2", 3)},
+        Setting{"ByteOrderMarkInName", "", "\xEF\xBB\xBF" "Alto", "1"},
+        Setting{"BracketInSectionName", "Me]nu", "Alto", "1"},
+        Setting{"BlankAroundSectionName", " Menu", "Alto", "1"},
+        Setting{"LineTooLong", "Menu", "Alto", std::string(4096 - 4, '9')},
+        Setting{"SectionNameTooLong", std::string(4095, 'S'), "Alto", "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(INIClassTest, UpdateRefusesAFileOverItsSize) {
+  // Settings as Update writes them, filling the largest file but for less than
+  // the long setting below and more than the short one.
+  std::string text = "[datos]\n";
+  for (int n = 0; text.size() + 1100 <= wl::iniFileLimit; ++n)
+    text += "k" + std::to_string(n) + "=" + std::string(1000, 'f') + "\n";
+  const std::string value(4000, 'v');
+  const std::string file = write(text);
+  ASSERT_TRUE(ini.Init(file)) << ini.LastError();
+  ini.Update("Datos", "corto", "1");
+  ASSERT_EQ(ini.LastError(), "");
+  ini.Update("Datos", "largo", value);
+
+  EXPECT_NE(ini.LastError().find("larger than 1048576 bytes"), std::string::npos) << ini.LastError();
+  EXPECT_EQ(ini.Fetch("Datos", "largo", "none"), "none");
+  wl::INIClass again;
+  ASSERT_TRUE(again.Init(file)) << again.LastError();
+  EXPECT_EQ(again.Fetch("Datos", "corto"), "1");
+  EXPECT_EQ(again.Fetch("Datos", "largo", "none"), "none");
 }
 
 TEST_F(INIClassTest, KillForgetsFileAndSettings) {

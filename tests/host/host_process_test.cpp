@@ -103,6 +103,7 @@ class EndingSignal : public testing::TestWithParam<Ending> {};
 // An ending signal closes the menus, waits for their threads, calls Kill and
 // exits with 128 + the signal.
 TEST_P(EndingSignal, EndsTheSessionInOrder) {
+  if (GetParam().windows && !KOVE_HOST_HAS_WINDOW) GTEST_SKIP() << "built without the Qt view";
   TempFolder folder;
   const auto script = folder.write("open.kvs", "open\nanswer ok\n");
   std::vector<std::string> argv = GetParam().windows

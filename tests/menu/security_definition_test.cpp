@@ -33,7 +33,8 @@ class SecurityDefinition : public MenuTest {
     }
     const LONG selected = control(id, f).selected;
     ASSERT_GE(selected, 1);
-    EXPECT_EQ(rows.at(static_cast<std::size_t>(selected - 1)).text, text);
+    ASSERT_LE(static_cast<std::size_t>(selected), rows.size());
+    EXPECT_EQ(rows[static_cast<std::size_t>(selected - 1)].text, text);
   }
   void pressAndIdle(int id, std::string_view use) {
     user.press(id, fieldOf(id, use));

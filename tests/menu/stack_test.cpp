@@ -85,6 +85,7 @@ TEST_F(SmallStack, TheMenuRunsItsWholeRoundWithRoomToSpare) {
   const int security = user.waitForWindow("WEK045");
   user.waitIdle(security);
   user.choose(security, fieldOf(security, "?Derecho1"), 2);
+  user.waitIdle(security);
   user.press(security, fieldOf(security, "?Guardar"));
   user.waitIdle(security);
   ASSERT_EQ(calls("WEK045.SAVE").size(), 1u);

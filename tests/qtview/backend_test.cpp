@@ -152,6 +152,51 @@ class BackendTest : public QObject {
     owner.run([&] { window.reset(); });
   }
 
+  void rowsAtTheEndAreInsertedAndRemovedWithoutAReset() {
+    Owner owner;
+    Rows rows;
+    rows.rows = rowsOf({{"uno", 1}, {"dos", 1}, {"tres", 1}});
+    auto window = owner.run([&] {
+      auto w = rt::Window::create("TEST$view", "TREE", {rt::listBinding(1, rows)});
+      w->open();
+      w->select(1, 2);
+      return w;
+    });
+    QVERIFY(fixture::drawn(window->id()));
+    auto* tree = fixture::viewOf(window->id())->findChild<QTreeView*>(QStringLiteral("?Tree"));
+    QVERIFY(tree);
+    QAbstractItemModel* m = tree->model();
+    QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(m, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(m, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(m, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(m, &QAbstractItemModel::dataChanged);
+
+    owner.run([&] {
+      rows.rows.push_back(rowsOf({{"cuatro", 1}}).front());
+      rows.rows[0].text = "primero";
+      window->display();
+    });
+    QVERIFY(fixture::drawn(window->id()));
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m->rowCount(), 4);
+    QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("primero"));
+    QCOMPARE(m->index(3, 0).data().toString(), QStringLiteral("cuatro"));
+    QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("dos"));  // the selection stays
+
+    owner.run([&] {
+      rows.rows.resize(2);
+      window->display();
+    });
+    QVERIFY(fixture::drawn(window->id()));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(m->rowCount(), 2);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("dos"));
+    owner.run([&] { window.reset(); });
+  }
+
   void branchMarksAndButtonsBecomeEvents() {
     Owner owner;
     Rows rows;

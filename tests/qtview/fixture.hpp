@@ -1,6 +1,7 @@
 #pragma once
 // What every test of the view shares: the application, the Qt backend in force,
 // the real module loaded and initialised, and a session of a test user.
+#include <QModelIndex>
 #include <QString>
 #include <memory>
 #include <string>
@@ -32,6 +33,8 @@ QTreeView* treeOf(int windowId);
 // Call first in every cleanup(): after a failed case the program ends at once, as
 // a menu may be left waiting on a box that nobody answers.
 void endOnFailure();
+// The first row of a tree that shows text, inside closed branches too.
+QModelIndex rowNamed(QTreeView* tree, const QString& text);
 // The field of a control of the menu window by its name.
 int field(const char* use);
 // How many journal entries of one call carry value as their argument number arg

@@ -21,12 +21,6 @@ namespace {
 
 constexpr int bound = 10000;
 
-QModelIndex rowNamed(QTreeView* tree, const QString& text) {
-  const QModelIndexList hits = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, text, 1,
-                                                    Qt::MatchExactly | Qt::MatchRecursive);
-  return hits.isEmpty() ? QModelIndex() : hits.first();
-}
-
 bool shownInTree(QTreeView* tree, const QModelIndex& index) {
   for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) {
     if (!tree->isExpanded(up)) return false;
@@ -68,7 +62,8 @@ class MenuViewTest : public QObject {
   void expandAll() {
     QTest::mouseClick(control<QPushButton>("?Button7"), Qt::LeftButton);
     SETTLE(menu_);
-    QTRY_VERIFY_WITH_TIMEOUT(shownInTree(tree_, rowNamed(tree_, QStringLiteral("Generar Ayuda sobre..."))), bound);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        shownInTree(tree_, fixture::rowNamed(tree_, QStringLiteral("Generar Ayuda sobre..."))), bound);
   }
 
  private slots:
@@ -94,7 +89,7 @@ class MenuViewTest : public QObject {
   void firstOpenShowsTheCollapsedTree() {
     QCOMPARE(fixture::viewOf(menu_)->windowTitle(), QStringLiteral("Sistema de Hojas de Vida"));
     QCOMPARE(tree_->model()->rowCount(), 2);  // Administracion, Hojas de Vida
-    const QModelIndex top = rowNamed(tree_, QStringLiteral("Hojas de Vida"));
+    const QModelIndex top = fixture::rowNamed(tree_, QStringLiteral("Hojas de Vida"));
     QVERIFY(top.isValid());
     QVERIFY(!tree_->isExpanded(top));
     QCOMPARE(tree_->model()->rowCount(top), 5);  // Transacciones ... Ayuda
@@ -115,7 +110,7 @@ class MenuViewTest : public QObject {
 
   void doubleClickOnARowStartsItsOption() {
     expandAll();
-    const QModelIndex row = rowNamed(tree_, QStringLiteral("Oficios, Puestos o Cargos"));
+    const QModelIndex row = fixture::rowNamed(tree_, QStringLiteral("Oficios, Puestos o Cargos"));
     QVERIFY(row.isValid());
     tree_->scrollTo(row);
     const QPoint at = tree_->visualRect(row).center();
@@ -131,7 +126,7 @@ class MenuViewTest : public QObject {
 
   void enterOnARowStartsItsOption() {
     expandAll();
-    const QModelIndex row = rowNamed(tree_, QStringLiteral("Estudios"));
+    const QModelIndex row = fixture::rowNamed(tree_, QStringLiteral("Estudios"));
     tree_->setFocus();
     tree_->setCurrentIndex(row);
     SETTLE(menu_);
@@ -143,7 +138,7 @@ class MenuViewTest : public QObject {
   void selectingARowFillsTheFindField() {
     expandAll();
     tree_->setFocus();
-    tree_->setCurrentIndex(rowNamed(tree_, QStringLiteral("Parentescos")));
+    tree_->setCurrentIndex(fixture::rowNamed(tree_, QStringLiteral("Parentescos")));
     QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>("?loc:find")->text(), QStringLiteral("Parentescos"), bound);
     QTest::keyClick(tree_, Qt::Key_Down);
     QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>("?loc:find")->text(), QStringLiteral("Motivos de Retiro"), bound);
@@ -257,7 +252,7 @@ class MenuViewTest : public QObject {
     // A disabled button's shortcut does nothing.
     QTest::keyClick(fixture::viewOf(menu_), Qt::Key_E, Qt::AltModifier);
     SETTLE(menu_);
-    QVERIFY(!tree_->isExpanded(rowNamed(tree_, QStringLiteral("Hojas de Vida"))));
+    QVERIFY(!tree_->isExpanded(fixture::rowNamed(tree_, QStringLiteral("Hojas de Vida"))));
   }
 
   void unchangedDisplayKeepsSelectionAndScroll() {
@@ -265,7 +260,7 @@ class MenuViewTest : public QObject {
     SETTLE(menu_);
     expandAll();
     tree_->setFocus();
-    tree_->setCurrentIndex(rowNamed(tree_, QStringLiteral("Agrupaciones")));
+    tree_->setCurrentIndex(fixture::rowNamed(tree_, QStringLiteral("Agrupaciones")));
     SETTLE(menu_);
     QScrollBar* bar = tree_->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);

@@ -102,6 +102,12 @@ QTreeView* treeOf(int windowId) {
   return view ? view->findChild<QTreeView*>(QStringLiteral("?List1")) : nullptr;
 }
 
+QModelIndex rowNamed(QTreeView* tree, const QString& text) {
+  const QModelIndexList hits = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                                    Qt::MatchExactly | Qt::MatchRecursive);
+  return hits.isEmpty() ? QModelIndex() : hits.first();
+}
+
 int field(const char* use) { return host::menuField(use); }
 
 int journalCount(const std::string& call, const std::string& value, std::size_t arg) {

@@ -99,4 +99,29 @@ TEST(Queue, PutWithNoCurrentRowIsAnError) {
   EXPECT_EQ(q.get(&Row::name), rt::EntryNotFound);
 }
 
+// Lists over a queue read again only the rows written since they last looked.
+TEST_F(QueueTest, EveryWriteMovesTheVersionAndStampsItsRow) {
+  const std::uint64_t added = q.version();
+  EXPECT_EQ(q.writtenAt(3), added);
+  ASSERT_EQ(q.get(2), rt::NoError);
+  q.rec.number = 20;
+  ASSERT_EQ(q.put(), rt::NoError);
+  EXPECT_GT(q.version(), added);
+  EXPECT_EQ(q.writtenAt(2), q.version());
+  EXPECT_LT(q.writtenAt(1), q.writtenAt(2));
+  q.at(1).number = 10;
+  EXPECT_EQ(q.writtenAt(1), q.version());
+  const std::uint64_t beforeFree = q.version();
+  q.free();
+  EXPECT_GT(q.version(), beforeFree);
+}
+
+TEST_F(QueueTest, PutOfTheRowAsItWasWritesNothing) {
+  ASSERT_EQ(q.get(2), rt::NoError);
+  const std::uint64_t before = q.version();
+  ASSERT_EQ(q.put(), rt::NoError);
+  EXPECT_EQ(q.version(), before);
+  EXPECT_LT(q.writtenAt(2), before);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // A backend that remembers what the runtime told it, installed for one test.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -15,11 +16,16 @@ class RecordingBackend : public rt::Backend {
   void opened(const rt::WindowDef& def, const rt::WindowSnapshot& state) override {
     std::lock_guard lock(mutex_);
     openedLabels_.push_back(def.label);
+    latest_[state.id] = state;
     shown_.push_back(state);
   }
-  void changed(const rt::WindowSnapshot& state) override {
+  // Each change set is recorded as the whole window it brings the last one to.
+  void changed(const rt::WindowChange& change) override {
     std::lock_guard lock(mutex_);
-    shown_.push_back(state);
+    changes_.push_back(change);
+    rt::WindowSnapshot& latest = latest_[change.window.id];
+    rt::applyChange(latest, change);
+    shown_.push_back(latest);
   }
   void closed(int windowId) override {
     std::lock_guard lock(mutex_);
@@ -40,6 +46,11 @@ class RecordingBackend : public rt::Backend {
     std::lock_guard lock(mutex_);
     return shown_.empty() ? rt::WindowSnapshot{} : shown_.back();
   }
+  // Every change set sent, oldest first.
+  std::vector<rt::WindowChange> changes() const {
+    std::lock_guard lock(mutex_);
+    return changes_;
+  }
   std::vector<std::string> openedLabels() const {
     std::lock_guard lock(mutex_);
     return openedLabels_;
@@ -59,6 +70,8 @@ class RecordingBackend : public rt::Backend {
   mutable std::mutex mutex_;
   std::vector<std::string> openedLabels_;
   std::vector<rt::WindowSnapshot> shown_;
+  std::map<int, rt::WindowSnapshot> latest_;  // by window id
+  std::vector<rt::WindowChange> changes_;
   std::vector<int> closed_;
   std::vector<rt::MessageRequest> messages_;
 };

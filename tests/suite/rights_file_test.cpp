@@ -1,10 +1,16 @@
 // Reading the rights file: what it grants and how a bad file is refused.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
+#include <set>
 #include <string>
 
 #include "denta/session.hpp"
 #include "rights_fixture.hpp"
+#include "rights_table.hpp"
+#include "wl/ini_reader.hpp"
 
 namespace {
 
@@ -113,23 +119,9 @@ TEST_F(RightsTest, LoadingReplacesTheRightsBefore) {
   EXPECT_NE(O_VERIFI("ana", "HV", "WEK045"), 0);
 }
 
-TEST_F(RightsTest, AMissingFileIsAnErrorNamingItAndRefusesEverything) {
-  load(sample);
-  const std::string missing = (folder.path() / "absent.ini").string();
-  try {
-    wek40::loadRightsFile(missing);
-    FAIL() << "no error for a missing file";
-  } catch (const wek40::RightsFileError& e) {
-    EXPECT_EQ(e.file(), missing);
-    EXPECT_EQ(e.line(), 0);
-    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos);
-  }
-  EXPECT_EQ(O_VERIFI("ana", "HV", "ZAPLO"), 0);
-}
-
 struct Malformed {
   const char* name;
-  const char* text;
+  std::string text;
   int line;
   const char* says;  // part of the message
 };
@@ -155,35 +147,203 @@ TEST_P(MalformedRightsFile, NamesFileLineAndFaultAndRefusesEverything) {
   EXPECT_EQ(O_VERIFI("ana", "HV", "ZAPLO"), 0);
 }
 
-const std::string longLine = "[user ana]\nallow = " + std::string(250, 'K') + "\n";
+const std::string user = "[user ana]\n";
+const std::string procedure = "[procedure P]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedRightsFile,
     testing::Values(
-        Malformed{"UnknownSectionKind", "[user ana]\nallow = ZAPLO\n\n[group ADM]\n", 4,
-                  "unknown section kind 'group'"},
+        Malformed{"UnknownSectionKind", user + "allow = ZAPLO\n\n[role ADM]\n", 4,
+                  "unknown section kind 'role'"},
+        Malformed{"UpperCaseSectionKind", "[USER ana]\nallow = ZAPLO\n", 1,
+                  "unknown section kind 'USER'"},
         Malformed{"SectionWithoutName", "; c\n[user]\nallow = ZAPLO\n", 2, "names no user"},
+        Malformed{"EmptySectionHeader", "[ ]\n", 1, "without a name"},
         Malformed{"EntryOutsideSection", "allow = ZAPLO\n", 1, "outside a section"},
-        Malformed{"LineWithoutValue", "[user ana]\nallow = ZAPLO\njust words\n", 3,
-                  "malformed line"},
-        Malformed{"UnclosedSection", "[user ana\nallow = ZAPLO\n", 1, "malformed line"},
-        Malformed{"UnknownUserEntry", "[user ana]\ndeny = ZAPLO\n", 2, "unknown entry 'deny'"},
-        Malformed{"UnknownProcedureEntry", "[procedure P]\nallow = X\n", 2,
-                  "unknown entry 'allow'"},
-        Malformed{"EmptyKey", "[user ana]\nallow = ZAPLO,,WEK045\n", 2, "empty key"},
-        Malformed{"RightsTooFewBytes", "[user ana]\nrights = ZAPLO 1 1 1\n", 2, "four bytes"},
-        Malformed{"RightsByteNotANumber", "[user ana]\n\nrights = ZAPLO 1 x 1 1\n", 3,
-                  "bad byte 'x'"},
-        Malformed{"RightsByteTooLarge", "[user ana]\nrights = ZAPLO 1 256 1 1\n", 2,
-                  "bad byte '256'"},
-        Malformed{"ControlMissingAnswer", "[procedure P]\ncontrol = ?Button1, ADM\n", 2,
+        Malformed{"LineWithoutValue", user + "allow = ZAPLO\njust words\n", 3,
+                  "nor a NAME = VALUE entry"},
+        Malformed{"UnclosedSection", "[user ana\nallow = ZAPLO\n", 1, "without ']'"},
+        Malformed{"TextAfterSectionHeader", "[user ana]x\nallow = ZAPLO\n", 1, "after the section"},
+        Malformed{"IndentedLineDoesNotContinue", user + "allow = HUP:BRWTHY\n    ZAPLO\n", 3,
+                  "nor a NAME = VALUE entry"},
+        Malformed{"ColonIsNoSeparator", user + "allow: ZAPLO\n", 2, "':' does not separate"},
+        Malformed{"ColonInEntryName", user + "allow: ZAPLO = 1\n", 2, "':' in the name"},
+        Malformed{"CommentAfterValue", user + "allow = HUP:BRWTHY ; ZAPLO\n", 2, "after a blank"},
+        Malformed{"CommentAfterHeader", "[user ana] # x\nallow = ZAPLO\n", 1, "after a blank"},
+        Malformed{"ValueStartingAComment", user + "allow =;ZAPLO\n", 2, "starting with ';'"},
+        Malformed{"NulInsideLine", user + std::string("allow = HUP:BRWTHY\0, ZAPLO\n", 28), 2,
+                  "NUL character"},
+        Malformed{"CarriageReturnInsideLine", user + "allow = HUP:BRWTHY\r, ZAPLO\n", 2,
+                  "carriage return"},
+        Malformed{"ControlCharacter", user + "allow = ZAPLO\x1b[2J\n", 2, "control character"},
+        Malformed{"ByteOrderMarkInsideFile", user + "\xEF\xBB\xBF" "allow = ZAPLO\n", 2,
+                  "byte order mark"},
+        Malformed{"NotUtf8", "[user an\xFF]\nallow = ZAPLO\n", 1, "not UTF-8"},
+        Malformed{"LetterWindows1252Lacks", "[user an\xC8\x99]\nallow = ZAPLO\n", 1,
+                  "Windows-1252 lacks"},
+        Malformed{"UnknownUserEntry", user + "deny = ZAPLO\n", 2, "unknown entry 'deny'"},
+        Malformed{"UpperCaseEntryName", user + "Allow = ZAPLO\n", 2, "unknown entry 'Allow'"},
+        Malformed{"UnknownProcedureEntry", procedure + "allow = X\n", 2, "unknown entry 'allow'"},
+        Malformed{"EntryInGroupSection", "[group ADM]\ncontrol = ?Button1, ADM, 1D\n", 2,
+                  "holds no entries"},
+        Malformed{"EmptyKey", user + "allow = ZAPLO,,WEK045\n", 2, "empty key"},
+        Malformed{"KeysWithoutComma", user + "allow = ZAPLO WEK045\n", 2, "holds a blank"},
+        Malformed{"RightsTooFewBytes", user + "rights = ZAPLO 1 1 1\n", 2, "four bytes"},
+        Malformed{"RightsTooManyWords", user + "rights = ZAPLO 1 1 1 1 1\n", 2, "four bytes"},
+        Malformed{"RightsForTwoKeys", user + "rights = ZAPLO,WEK045 1 1 1 1\n", 2, "one key"},
+        Malformed{"RightsByteNotANumber", user + "\nrights = ZAPLO 1 x 1 1\n", 3, "bad byte 'x'"},
+        Malformed{"RightsByteTooLarge", user + "rights = ZAPLO 1 256 1 1\n", 2, "bad byte '256'"},
+        Malformed{"ControlMissingAnswer", procedure + "control = ?Button1, ADM\n", 2,
                   "CONTROL, GROUP, ANSWER"},
-        Malformed{"ControlAnswerTooLong", "[procedure P]\ncontrol = ?Button1, ADM, 1DX\n", 2,
+        Malformed{"ControlAnswerTooLong", procedure + "control = ?Button1, ADM, 1DX\n", 2,
                   "one or two characters"},
-        Malformed{"ControlWithoutGroup", "[procedure P]\ncontrol = ?Button1, , 1D\n", 2,
+        Malformed{"ControlWithoutGroup", procedure + "control = ?Button1, , 1D\n", 2,
                   "a control and a group"},
-        Malformed{"EmptyOptions", "[procedure P]\noptions = \"\"\n", 2, "empty options"},
-        Malformed{"LineTooLong", longLine.c_str(), 2, "line longer than"}),
+        Malformed{"EmptyOptions", procedure + "options = \"\"\n", 2, "empty options"},
+        // Each name one character longer than the field it is asked with.
+        Malformed{"UserNameTooLong", "[user " + std::string(101, 'U') + "]\nallow = ZAPLO\n", 1,
+                  "user name longer than 100 characters"},
+        Malformed{"ProcedureNameTooLong", "[procedure " + std::string(26, 'P') + "]\n", 1,
+                  "procedure name longer than 25 characters"},
+        Malformed{"GroupSectionNameTooLong", "[group ADMIN]\n", 1,
+                  "group name longer than 4 characters"},
+        Malformed{"ControlGroupTooLong", procedure + "control = ?Button1, ADMIN, 1D\n", 2,
+                  "group name longer than 4 characters"},
+        Malformed{"ControlNameTooLong", procedure + "control = ?" + std::string(41, 'C') + ", ADM, 1D\n",
+                  2, "control name longer than 41 characters"},
+        Malformed{"LineTooLong", user + "allow = " + std::string(wl::iniLineLimit - 7, 'K') + "\n", 2,
+                  "line longer than 4096 bytes"},
+        Malformed{"LineTooLongWithCrLf",
+                  user + "allow = " + std::string(wl::iniLineLimit - 7, 'K') + "\r\n", 2,
+                  "line longer than 4096 bytes"},
+        Malformed{"LastLineTooLong", user + "allow = " + std::string(wl::iniLineLimit - 7, 'K'), 2,
+                  "line longer than 4096 bytes"}),
     [](const testing::TestParamInfo<Malformed>& info) { return std::string(info.param.name); });
+
+// How a file's lines end does not change what they say, nor how long one may be.
+struct Layout {
+  const char* name;
+  std::string text;
+};
+void PrintTo(const Layout& c, std::ostream* os) { *os << c.name; }
+
+class RightsFileLayout : public RightsTest, public testing::WithParamInterface<Layout> {};
+
+TEST_P(RightsFileLayout, GrantsTheSameWhateverTheLineEnds) {
+  load(GetParam().text);
+  EXPECT_NE(O_VERIFI("ana", "HV", "ZAPLO"), 0);
+  EXPECT_NE(O_VERIFI("ana", "HV", "WEK045"), 0);
+  EXPECT_EQ(O_VERIFI("ana", "HV", "HUP:BRWTHY"), 0);
+  EXPECT_EQ(wek40::LEERSCC("HV", "P", "?Button1", "ADM"), "1D");
+}
+
+// "allow = ZAPLO,WEK045,KKK...": a line of exactly the longest length.
+const std::string longestAllow =
+    "allow = ZAPLO,WEK045," + std::string(wl::iniLineLimit - 21, 'K');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RightsFileLayout,
+    testing::Values(
+        Layout{"LineFeeds", "[user ana]\nallow = ZAPLO, WEK045\n[procedure P]\ncontrol = ?Button1, ADM, 1D\n"},
+        Layout{"CrLf", "[user ana]\r\nallow = ZAPLO, WEK045\r\n[procedure P]\r\ncontrol = ?Button1, ADM, 1D\r\n"},
+        Layout{"NoLineEndAtTheEnd", "[user ana]\nallow = ZAPLO, WEK045\n[procedure P]\ncontrol = ?Button1, ADM, 1D"},
+        Layout{"ByteOrderMark", "\xEF\xBB\xBF[user ana]\nallow = ZAPLO, WEK045\n[procedure P]\ncontrol = ?Button1, ADM, 1D\n"},
+        Layout{"IndentedEntriesAndTabs", "  [user ana]\n\tallow =\tZAPLO,\tWEK045  \n[procedure P]\n  control = ?Button1,ADM,1D\n"},
+        Layout{"LongestLineWithLineFeed", "[procedure P]\ncontrol = ?Button1, ADM, 1D\n[user ana]\n" + longestAllow + "\n"},
+        Layout{"LongestLineWithCrLf", "[procedure P]\r\ncontrol = ?Button1, ADM, 1D\r\n[user ana]\r\n" + longestAllow + "\r\n"},
+        Layout{"LongestLineLast", "[procedure P]\ncontrol = ?Button1, ADM, 1D\n[user ana]\n" + longestAllow}),
+    [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+
+// Names as long as their fields are taken whole: a name that matches another
+// only in its first characters gets its own rights and no one else's.
+TEST_F(RightsTest, LongNamesAreNeverCut) {
+  const std::string stem(44, 'A');
+  const std::string longest(100, 'L');
+  const std::string procedure(25, 'P');
+  const std::string control = "?" + std::string(40, 'C');
+  load("[user " + stem + "]\nallow = WEK045\n"
+       "[user " + stem + "BOBBY]\nallow = ZAPLO\n"
+       "[user " + longest + "]\nallow = HUP:BRWTHY\n"
+       "[procedure " + procedure + "]\noptions = 0\ncontrol = " + control + ", ADMN, 2X\n");
+  EXPECT_NE(O_VERIFI(stem + "BOBBY", "HV", "ZAPLO"), 0);
+  EXPECT_EQ(O_VERIFI(stem + "BOBBY", "HV", "WEK045"), 0);
+  EXPECT_NE(O_VERIFI(stem, "HV", "WEK045"), 0);
+  EXPECT_EQ(O_VERIFI(stem, "HV", "ZAPLO"), 0);
+  EXPECT_EQ(O_VERIFI(stem + "BOB", "HV", "ZAPLO"), 0);
+  EXPECT_NE(O_VERIFI(longest, "HV", "HUP:BRWTHY"), 0);
+  EXPECT_EQ(O_VERIFI(longest.substr(0, 99), "HV", "HUP:BRWTHY"), 0);
+  EXPECT_EQ(wek40::LEERSPR("HV", procedure), "0");
+  EXPECT_EQ(wek40::LEERSPR("HV", procedure.substr(0, 24)), "1");
+  EXPECT_EQ(wek40::LEERSCC("HV", procedure, control, "ADMN"), "2X");
+  EXPECT_EQ(wek40::LEERSCC("HV", procedure, control.substr(0, 40), "ADMN"), "0 ");
+}
+
+// Names are UTF-8 in the file and Windows-1252 in the session.
+TEST_F(RightsTest, NamesAreComparedAsTheSessionHoldsThem) {
+  load("[user Peña]\nallow = ZAPLO\n");
+  EXPECT_NE(O_VERIFI("PE\xD1" "A", "HV", "ZAPLO"), 0);
+  EXPECT_EQ(O_VERIFI("Peña", "HV", "ZAPLO"), 0);
+}
+
+TEST(RightsFileGroups, DeclaredAndNamedGroupsAreOffered) {
+  suite_test::TempFolder folder;
+  const auto path = folder.write("rights.ini",
+                                 "[group adm]\n[group NUEV]\n"
+                                 "[procedure Kove:TreeApp]\ncontrol = ?Button1, ope, 1D\n"
+                                 "control = ?Button7, ADM, 2X\n"
+                                 "[procedure Rave:BrwOFI]\ncontrol = ?Ok, aud , \"1 \"\n");
+  const wek40::RightsTable table = wek40::readRightsFile(path.string());
+  EXPECT_EQ(table.groups, (std::set<std::string>{"ADM", "AUD", "NUEV", "OPE"}));
+  EXPECT_TRUE(table.users.empty());
+}
+
+// Only a regular file is read; anything else is refused at once, naming it.
+struct Special {
+  const char* name;
+  std::function<std::string(const suite_test::TempFolder&)> make;  // the path to read
+  const char* says;
+};
+void PrintTo(const Special& c, std::ostream* os) { *os << c.name; }
+
+class SpecialRightsFile : public RightsTest, public testing::WithParamInterface<Special> {};
+
+TEST_P(SpecialRightsFile, IsRefusedNamingTheFile) {
+  load(sample);
+  const std::string path = GetParam().make(folder);
+  try {
+    wek40::loadRightsFile(path);
+    FAIL() << "accepted " << path;
+  } catch (const wek40::RightsFileError& e) {
+    EXPECT_EQ(e.file(), path);
+    EXPECT_EQ(e.line(), 0);
+    EXPECT_EQ(std::string(e.what()).rfind(path + ": ", 0), 0u) << e.what();
+    EXPECT_NE(std::string(e.what()).find(GetParam().says), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(O_VERIFI("ana", "HV", "ZAPLO"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpecialRightsFile,
+    testing::Values(
+        Special{"Missing", [](const auto& f) { return (f.path() / "absent.ini").string(); },
+                "cannot be opened"},
+        Special{"Directory", [](const auto& f) { return f.path().string(); }, "a directory"},
+        Special{"EndlessDevice", [](const auto&) { return std::string("/dev/zero"); }, "a device"},
+        Special{"FifoWithoutWriter",
+                [](const auto& f) {
+                  const auto fifo = f.path() / "rights.fifo";
+                  EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+                  return fifo.string();
+                },
+                "a FIFO"},
+        Special{"TooLarge",
+                [](const auto& f) {
+                  const std::string comment = "; " + std::string(1021, 'c') + "\n";
+                  std::string text = "[user ana]\nallow = ZAPLO\n";
+                  while (text.size() <= wl::iniFileLimit) text += comment;
+                  return f.write("big.ini", text).string();
+                },
+                "larger than 1048576 bytes"}),
+    [](const testing::TestParamInfo<Special>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -194,7 +194,8 @@ TEST_F(StoreFile, ATextFileThatVanishesOrTurnsBadRefusesEverything) {
 }
 
 TEST_F(StoreFile, AStoreRoundTripsThroughTextUnchanged) {
-  makeStore(rights);
+  // With a group named by no control line, and a name outside ASCII.
+  makeStore(std::string(rights) + "[user jos\xc3\xa9]\nallow = Hup:BrwTHY\n[group AUX]\n");
   const std::string text = wek40::storeAsText(store);
   const auto written = folder.write("written.ini", text);
   const auto copy = storeNamed("copy.db");
@@ -207,6 +208,8 @@ TEST_F(StoreFile, AStoreRoundTripsThroughTextUnchanged) {
   EXPECT_EQ(wek40::LEERSPR("HV", "Rave:BrwOFI"), "2 ");
   EXPECT_EQ(wek40::LEERSCC("HV", "Kove:TreeApp", "?Button1", "OPE"), "1 ");
   EXPECT_EQ(wek40::O_VERIFI("beto", "HV", "WEK045"), 1);
+  EXPECT_NE(wek40::O_VERIFI("JOS\xc9", "HV", "HUP:BRWTHY"), 0);
+  EXPECT_EQ(wek40::controlGroups(), (std::vector<std::string>{"ADM", "AUX", "OPE"}));
 }
 
 TEST_F(StoreFile, ANameTheTextCannotCarryIsRefusedNotWrittenWrong) {

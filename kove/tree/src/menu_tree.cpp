@@ -12,4 +12,8 @@ rt::ListRow MenuTree::row(std::size_t pos) const {
 
 void MenuTree::setRowLevel(std::size_t pos, LONG level) { at(pos).LEVEL = level; }
 
+std::uint64_t MenuTree::version() const { return Queue::version(); }
+
+std::uint64_t MenuTree::rowVersion(std::size_t pos) const { return writtenAt(pos); }
+
 }  // namespace kove

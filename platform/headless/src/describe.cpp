@@ -22,6 +22,7 @@
 #include <string>
 
 #include "headless/headless.hpp"
+#include "headless_impl.hpp"
 #include "rt/text.hpp"
 
 namespace headless {
@@ -47,20 +48,8 @@ std::string properties(const std::vector<std::pair<int, LONG>>& props) {
   return out;
 }
 
-const char* kindName(rt::ControlKind kind) {
-  switch (kind) {
-    case rt::ControlKind::Button: return "button";
-    case rt::ControlKind::List: return "list";
-    case rt::ControlKind::Sheet: return "sheet";
-    case rt::ControlKind::Tab: return "tab";
-    case rt::ControlKind::Check: return "check";
-    case rt::ControlKind::Entry: return "entry";
-    case rt::ControlKind::Prompt: return "prompt";
-  }
-  return "control";
-}
 
-char branchMark(const std::vector<rt::ListRow>& rows, std::size_t i) {
+char branchMark(const rt::ListRows& rows, std::size_t i) {
   const LONG depth = std::abs(rows[i].level);
   const bool hasChildren = i + 1 < rows.size() && std::abs(rows[i + 1].level) > depth;
   if (!hasChildren) return ' ';
@@ -106,6 +95,19 @@ std::string buttonNames(int buttons) {
 }
 
 }  // namespace
+
+const char* kindName(rt::ControlKind kind) {
+  switch (kind) {
+    case rt::ControlKind::Button: return "button";
+    case rt::ControlKind::List: return "list";
+    case rt::ControlKind::Sheet: return "sheet";
+    case rt::ControlKind::Tab: return "tab";
+    case rt::ControlKind::Check: return "check";
+    case rt::ControlKind::Entry: return "entry";
+    case rt::ControlKind::Prompt: return "prompt";
+  }
+  return "control";
+}
 
 std::string describe(const rt::WindowSnapshot& s) {
   const rt::WindowDef* def = rt::findDefinition(s.definition, s.label);

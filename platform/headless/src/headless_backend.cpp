@@ -17,12 +17,12 @@ void HeadlessBackend::opened(const rt::WindowDef& def, const rt::WindowSnapshot&
   impl_->changed.notify_all();
 }
 
-void HeadlessBackend::changed(const rt::WindowSnapshot& state) {
+void HeadlessBackend::changed(const rt::WindowChange& change) {
   {
     std::lock_guard lock(impl_->mutex);
-    auto it = impl_->windows.find(state.id);
+    auto it = impl_->windows.find(change.window.id);
     if (it == impl_->windows.end()) return;
-    it->second.state = state;
+    rt::applyChange(it->second.state, change);
   }
   impl_->changed.notify_all();
 }

@@ -38,4 +38,7 @@ struct HeadlessBackend::Impl {
   std::chrono::milliseconds answerTimeout = defaultTimeout;
 };
 
+// The name describe() gives a control's kind ("button", "list", "check" ...).
+const char* kindName(rt::ControlKind kind);
+
 }  // namespace headless

@@ -47,7 +47,7 @@ struct Opened {
   rt::WindowSnapshot state;
 };
 struct Changed {
-  rt::WindowSnapshot state;
+  rt::WindowChange change;
 };
 struct Closed {
   int id = 0;
@@ -83,6 +83,7 @@ struct QtBackend::Impl {
 
   // GUI thread only.
   std::map<int, std::unique_ptr<WindowView>> views;
+  std::map<int, rt::WindowSnapshot> states;  // each view's window, changes applied
   std::vector<OpenBox> boxes;
   std::vector<GuiWaiter*> waiters;
   std::function<void(const QString&)> closedListener;
@@ -107,10 +108,10 @@ struct QtBackend::Impl {
       std::lock_guard lock(mutex);
       batch.swap(queue);
     }
-    // A later snapshot of the same window says everything an earlier one did.
+    // The changes of one window in a batch are drawn once, after the last of them.
     std::map<int, std::size_t> lastChange;
     for (std::size_t i = 0; i < batch.size(); ++i) {
-      if (auto* c = std::get_if<Changed>(&batch[i])) lastChange[c->state.id] = i;
+      if (auto* c = std::get_if<Changed>(&batch[i])) lastChange[c->change.window.id] = i;
     }
     for (std::size_t i = 0; i < batch.size(); ++i) {
       std::visit(
@@ -118,9 +119,14 @@ struct QtBackend::Impl {
             using T = std::decay_t<decltype(report)>;
             if constexpr (std::is_same_v<T, Opened>) {
               views[report.state.id] = std::make_unique<WindowView>(report.def, report.state);
+              states[report.state.id] = std::move(report.state);
             } else if constexpr (std::is_same_v<T, Changed>) {
-              if (lastChange[report.state.id] != i) return;
-              if (auto it = views.find(report.state.id); it != views.end()) it->second->apply(report.state);
+              const int id = report.change.window.id;
+              auto state = states.find(id);
+              if (state == states.end()) return;
+              rt::applyChange(state->second, report.change);
+              if (lastChange[id] != i) return;
+              if (auto it = views.find(id); it != views.end()) it->second->apply(state->second);
             } else if constexpr (std::is_same_v<T, Closed>) {
               eraseView(report.id);
             } else {
@@ -140,6 +146,7 @@ struct QtBackend::Impl {
     }
     if (closedListener) closedListener(it->second->windowTitle());
     views.erase(it);
+    states.erase(id);
   }
 
   QWidget* parentFor(LONG thread) const {
@@ -190,7 +197,7 @@ void QtBackend::opened(const rt::WindowDef& def, const rt::WindowSnapshot& state
   impl_->hand(Opened{def, state});
 }
 
-void QtBackend::changed(const rt::WindowSnapshot& state) { impl_->hand(Changed{state}); }
+void QtBackend::changed(const rt::WindowChange& change) { impl_->hand(Changed{change}); }
 
 void QtBackend::closed(int windowId) { impl_->hand(Closed{windowId}); }
 
@@ -211,9 +218,9 @@ int QtBackend::message(const rt::MessageRequest& request) {
   return answer->wait();
 }
 
-void QtBackend::waitUntil(const std::function<bool()>& ready) {
+void QtBackend::waitUntil(rt::Wakeup& wakeup, const std::function<bool()>& ready) {
   if (!impl_->onGui()) {
-    Backend::waitUntil(ready);
+    Backend::waitUntil(wakeup, ready);
     return;
   }
   GuiWaiter waiter(ready);
@@ -224,8 +231,8 @@ void QtBackend::waitUntil(const std::function<bool()>& ready) {
   std::erase(impl_->waiters, &waiter);
 }
 
-void QtBackend::wake() {
-  Backend::wake();
+void QtBackend::wake(rt::Wakeup& wakeup) {
+  Backend::wake(wakeup);
   if (impl_->guiWaiting.load() > 0) impl_->doorbell->ringWaiters();
 }
 
@@ -256,6 +263,7 @@ void QtBackend::shutdown() {
   for (OpenBox& open : impl_->boxes) open.answer->give(0);
   impl_->boxes.clear();
   impl_->views.clear();
+  impl_->states.clear();
 }
 
 }  // namespace qtview

@@ -91,9 +91,9 @@ bool TreeListControl::eventFilter(QObject* watched, QEvent* event) {
 void TreeListControl::apply(const rt::ControlState& now, const rt::ControlState* before) {
   ControlView::apply(now, before);
   applying_ = true;
-  const TreeRowsModel::Change change = model_->setRows(now.rows);
-  if (change != TreeRowsModel::Change::None) showExpansion();
-  const bool fresh = !before || change == TreeRowsModel::Change::Rebuilt;
+  const TreeRowsModel::Applied applied = model_->setRows(now.rows);
+  showExpansion(applied);
+  const bool fresh = !before || applied.change == TreeRowsModel::Change::Rebuilt;
   const bool selectionMoved = fresh || now.selected != before->selected;
   if (selectionMoved) showSelection(now.selected);
   applying_ = false;
@@ -106,12 +106,23 @@ void TreeListControl::apply(const rt::ControlState& now, const rt::ControlState*
   }
 }
 
-void TreeListControl::showExpansion() {
+void TreeListControl::showExpansion(const TreeRowsModel::Applied& applied) {
   const auto& rows = model_->rows();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const LONG position = static_cast<LONG>(i + 1);
-    if (!model_->hasChildRows(position)) continue;
-    view_->setExpanded(model_->indexAt(position), rows[i].level > 0);
+  auto show = [&](LONG position) {
+    if (!model_->hasChildRows(position)) return;
+    view_->setExpanded(model_->indexAt(position), rows[static_cast<std::size_t>(position - 1)].level > 0);
+  };
+  switch (applied.change) {
+    case TreeRowsModel::Change::None: return;
+    case TreeRowsModel::Change::Rebuilt:
+      for (std::size_t i = 0; i < rows.size(); ++i) show(static_cast<LONG>(i + 1));
+      return;
+    case TreeRowsModel::Change::Data:
+    case TreeRowsModel::Change::Grown:
+      // Rows added or removed at the top level after the rest have no children;
+      // only the changed rows may have opened or closed.
+      for (LONG position : applied.changed) show(position);
+      return;
   }
 }
 

@@ -15,7 +15,7 @@ class TreeListControl : public ControlView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void showExpansion();
+  void showExpansion(const TreeRowsModel::Applied& applied);
   void showSelection(LONG position);
   void showFirstVisible(LONG position);
   bool shown(const QModelIndex& index) const;

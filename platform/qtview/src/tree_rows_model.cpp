@@ -1,5 +1,6 @@
 #include "tree_rows_model.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "colours.hpp"
@@ -10,32 +11,58 @@ namespace {
 
 LONG depthOf(const rt::ListRow& row) { return std::abs(row.level); }
 
-bool sameShape(const std::vector<rt::ListRow>& a, const std::vector<rt::ListRow>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].text != b[i].text || depthOf(a[i]) != depthOf(b[i])) return false;
+// Rows past the common part at the top level leave every other row's parent as it was.
+bool topLevelFrom(const rt::ListRows& rows, std::size_t first) {
+  for (std::size_t i = first; i < rows.size(); ++i) {
+    if (depthOf(rows[i]) != 1) return false;
   }
   return true;
 }
 
 }  // namespace
 
-TreeRowsModel::Change TreeRowsModel::setRows(const std::vector<rt::ListRow>& rows) {
-  if (rows == rows_) return Change::None;
-  if (sameShape(rows, rows_)) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (rows[i] == rows_[i]) continue;
-      rows_[i] = rows[i];
-      const QModelIndex at = indexAt(static_cast<LONG>(i + 1));
-      emit dataChanged(at, at);
-    }
-    return Change::Data;
+TreeRowsModel::Applied TreeRowsModel::setRows(const rt::ListRows& rows) {
+  if (rows == rows_) return {};
+  const std::size_t common = std::min(rows.size(), rows_.size());
+  Applied applied;
+  bool depthsKept = topLevelFrom(rows, common) && topLevelFrom(rows_, common);
+  for (std::size_t i = 0; depthsKept && i < common; ++i) {
+    if (rows.sameRow(i, rows_) || rows[i] == rows_[i]) continue;
+    depthsKept = depthOf(rows[i]) == depthOf(rows_[i]);
+    applied.changed.push_back(static_cast<LONG>(i + 1));
   }
-  beginResetModel();
+  if (!depthsKept) {
+    beginResetModel();
+    rows_ = rows;
+    link();
+    endResetModel();
+    return {Change::Rebuilt, {}};
+  }
+  applied.change = rows.size() == rows_.size() ? Change::Data : Change::Grown;
+  resize(rows);
   rows_ = rows;
-  link();
-  endResetModel();
-  return Change::Rebuilt;
+  for (LONG position : applied.changed) {
+    const QModelIndex at = indexAt(position);
+    emit dataChanged(at, at);
+  }
+  return applied;
+}
+
+void TreeRowsModel::resize(const rt::ListRows& rows) {
+  const auto top = static_cast<int>(top_.size());
+  if (rows.size() > rows_.size()) {
+    const auto added = static_cast<int>(rows.size() - rows_.size());
+    beginInsertRows({}, top, top + added - 1);
+    rows_ = rows;
+    link();
+    endInsertRows();
+  } else if (rows.size() < rows_.size()) {
+    const auto removed = static_cast<int>(rows_.size() - rows.size());
+    beginRemoveRows({}, top - removed, top - 1);
+    rows_ = rows;
+    link();
+    endRemoveRows();
+  }
 }
 
 void TreeRowsModel::link() {

@@ -13,14 +13,21 @@ class TreeRowsModel : public QAbstractItemModel {
   Q_OBJECT
  public:
   enum Role { SelectedForegroundRole = Qt::UserRole + 1, SelectedBackgroundRole };
-  enum class Change { None, Data, Rebuilt };
+  // Data: only rows' data changed; Grown: top-level rows were added or removed at the
+  // end as well; Rebuilt: the model was reset.
+  enum class Change { None, Data, Grown, Rebuilt };
+  struct Applied {
+    Change change = Change::None;
+    std::vector<LONG> changed;  // positions whose data changed, unless Rebuilt
+  };
 
   using QAbstractItemModel::QAbstractItemModel;
 
-  // Replaces the rows: unchanged rows change nothing, the same texts and depths
-  // only emit dataChanged, anything else resets the model.
-  Change setRows(const std::vector<rt::ListRow>& rows);
-  const std::vector<rt::ListRow>& rows() const { return rows_; }
+  // Replaces the rows: unchanged rows (the same shared rows) change nothing, changed
+  // rows emit dataChanged, top-level rows added or removed at the end are inserted
+  // or removed, and only a change of depths resets the model.
+  Applied setRows(const rt::ListRows& rows);
+  const rt::ListRows& rows() const { return rows_; }
 
   QModelIndex indexAt(LONG position) const;
   // 0 for an invalid index.
@@ -39,7 +46,9 @@ class TreeRowsModel : public QAbstractItemModel {
   QString levelText(const QModelIndex& index) const;
   const std::vector<int>& childrenOf(const QModelIndex& parent) const;
 
-  std::vector<rt::ListRow> rows_;
+  void resize(const rt::ListRows& rows);
+
+  rt::ListRows rows_;
   std::vector<int> parentOf_;     // per row: index of its parent row, -1 at the top
   std::vector<int> placeOf_;      // per row: its row number under its parent
   std::vector<std::vector<int>> children_;  // per row

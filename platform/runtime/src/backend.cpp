@@ -1,6 +1,5 @@
 #include "rt/backend.hpp"
 
-#include <condition_variable>
 #include <mutex>
 #include <utility>
 
@@ -8,26 +7,33 @@
 
 namespace rt {
 
-struct Backend::Waiter {
-  std::mutex mutex;
-  std::condition_variable woken;
-};
+void applyChange(WindowSnapshot& shown, const WindowChange& change) {
+  static_cast<WindowState&>(shown) = change.window;
+  for (const ControlChange& c : change.controls) {
+    const auto at = static_cast<std::size_t>(c.state.field - 1);
+    if (at < shown.controls.size()) shown.controls[at] = c.state;
+  }
+}
 
-Backend::Backend() : waiter_(std::make_unique<Waiter>()) {}
+void Wakeup::wait(const std::function<bool()>& ready) {
+  std::unique_lock lock(mutex_);
+  woken_.wait(lock, ready);
+}
+
+void Wakeup::notify() {
+  // Taking the mutex orders this wake after the waiter's last look at ready(), so
+  // a change made just before it is never missed.
+  { std::lock_guard lock(mutex_); }
+  woken_.notify_all();
+}
+
+Backend::Backend() = default;
 
 Backend::~Backend() = default;
 
-void Backend::waitUntil(const std::function<bool()>& ready) {
-  std::unique_lock lock(waiter_->mutex);
-  waiter_->woken.wait(lock, ready);
-}
+void Backend::waitUntil(Wakeup& wakeup, const std::function<bool()>& ready) { wakeup.wait(ready); }
 
-void Backend::wake() {
-  // Taking the mutex orders this wake after a waiter's last look at ready(), so
-  // a change made just before it is never missed.
-  { std::lock_guard lock(waiter_->mutex); }
-  waiter_->woken.notify_all();
-}
+void Backend::wake(Wakeup& wakeup) { wakeup.notify(); }
 
 namespace {
 
@@ -35,7 +41,7 @@ namespace {
 class NullBackend final : public Backend {
  public:
   void opened(const WindowDef&, const WindowSnapshot&) override {}
-  void changed(const WindowSnapshot&) override {}
+  void changed(const WindowChange&) override {}
   void closed(int) override {}
   int message(const MessageRequest&) override { return 0; }
 };

@@ -1,7 +1,74 @@
 #include "rt/list_source.hpp"
 
+#include <algorithm>
+
 namespace rt {
+namespace {
+
+// The blocks are copied into one once they hold more than four times the list's
+// rows: a version keeps at most a few times the rows it shows, and each copy of
+// the whole list is paid for by the many changed rows that came before it.
+bool wasteful(std::size_t held, std::size_t rows) { return held > 4 * rows + 64; }
+
+}  // namespace
+
+ListRows::ListRows(std::vector<ListRow> rows) {
+  Builder b(ListRows(), rows.size());
+  for (ListRow& row : rows) b.add(std::move(row));
+  *this = b.finish();
+}
+
+std::shared_ptr<const ListRows::Version> ListRows::noRows() {
+  // Shared by every empty list: an empty list allocates nothing.
+  static const auto none = std::make_shared<const Version>();
+  return none;
+}
+
+bool ListRows::operator==(const ListRows& other) const {
+  if (shares(other)) return true;
+  if (size() != other.size()) return false;
+  for (std::size_t i = 0; i < size(); ++i) {
+    if (!sameRow(i, other) && (*this)[i] != other[i]) return false;
+  }
+  return true;
+}
+
+bool ListRows::operator==(const std::vector<ListRow>& other) const {
+  return std::equal(begin(), end(), other.begin(), other.end());
+}
+
+ListRows::Builder::Builder(ListRows before, std::size_t count) : before_(std::move(before)) {
+  rows_.reserve(count);
+}
+
+void ListRows::Builder::keep(std::size_t i) { rows_.push_back(before_.version_->rows[i]); }
+
+void ListRows::Builder::add(ListRow row) {
+  fresh_->push_back(std::move(row));
+  rows_.push_back(&fresh_->back());
+}
+
+ListRows ListRows::Builder::finish() {
+  auto version = std::make_shared<Version>();
+  std::size_t held = fresh_->size();
+  for (const auto& b : before_.version_->blocks) held += b->size();
+  if (wasteful(held, rows_.size())) {
+    // Every row into one new block.
+    auto all = std::make_shared<Block>();
+    for (const ListRow*& row : rows_) row = &all->emplace_back(*row);
+    fresh_ = std::move(all);
+  } else {
+    version->blocks = before_.version_->blocks;
+  }
+  version->rows = std::move(rows_);
+  if (!fresh_->empty()) version->blocks.push_back(std::move(fresh_));
+  return ListRows(std::shared_ptr<const Version>(std::move(version)));
+}
 
 ListSource::~ListSource() = default;
+
+std::uint64_t ListSource::version() const { return 0; }
+
+std::uint64_t ListSource::rowVersion(std::size_t) const { return 0; }
 
 }  // namespace rt

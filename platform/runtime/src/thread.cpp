@@ -241,7 +241,7 @@ class ThreadEnd {
 
 void* threadMain(void* arg) {
   std::unique_ptr<StartRequest> request(static_cast<StartRequest*>(arg));
-  const StackBounds stack = paintUnusedStack();
+  const StackBounds stack = threadStack(stackUseMeasured());
   self.number = request->number;
   self.started = true;
   self.stack = &stack;

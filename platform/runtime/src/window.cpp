@@ -134,11 +134,10 @@ void Window::open([[maybe_unused]] Window* owner) {
   d.open = true;
   d.readVariables();
   d.readRows();
-  auto shown = backend();
-  d.channel->attach(shown);
+  d.channel->attach(backend());
   d.channel->setOpen(true);
   registerOpenWindow(d.channel);
-  shown->opened(*d.def, d.snapshot());
+  d.opened();
 }
 
 void Window::close() {

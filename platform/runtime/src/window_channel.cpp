@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "input_notify.hpp"
 #include "never_destroyed.hpp"
 #include "rt/text.hpp"
 #include "rt/window.hpp"
@@ -28,11 +29,11 @@ void WindowChannel::post(Event e) {
     queue_.push_back(std::move(e));
   }
   // The owner may be waiting in the backend; wake it after the lock is gone.
-  backend()->wake();
+  backend()->wake(wakeup_);
 }
 
 std::optional<Event> WindowChannel::take() {
-  backend()->waitUntil([this] {
+  backend()->waitUntil(wakeup_, [this] {
     std::lock_guard lock(mutex_);
     if (!queue_.empty() || state_ != State::Open) return true;
     if (!idle_) {
@@ -182,6 +183,7 @@ void unregisterOpenWindow(int id) {
 bool postEvent(int windowId, Event e) {
   auto channel = findOpen(windowId);
   if (!channel) return false;
+  detail::notifyPosted(windowId, e);
   channel->post(std::move(e));
   return true;
 }
@@ -197,7 +199,10 @@ std::vector<int> openWindows(std::string_view label) {
 }
 
 void reportEdit(int windowId, int field, std::string value) {
-  if (auto channel = findOpen(windowId)) channel->reportEdit(field, std::move(value));
+  if (auto channel = findOpen(windowId)) {
+    detail::notifyEdited(windowId, field, value);
+    channel->reportEdit(field, std::move(value));
+  }
 }
 
 bool waitWindowIdle(int windowId, std::chrono::milliseconds timeout) {

@@ -57,6 +57,7 @@ class WindowChannel {
   const std::string label_;
   mutable std::mutex mutex_;
   mutable std::condition_variable idleChanged_;
+  Wakeup wakeup_;  // the owner waits on it for the next event
   std::shared_ptr<Backend> backend_;
   std::deque<Event> queue_;
   enum class State { Created, Open, Closed } state_ = State::Created;

@@ -1,6 +1,7 @@
 #pragma once
 // The window model: what the owner thread reads and writes without a lock, and
 // the channel through which other threads reach it.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,8 +23,10 @@ struct ControlModel {
   bool disabled = false;
   std::map<int, LONG> properties;
   ListSource* list = nullptr;
-  VarRef var;                 // empty unless bound
-  std::vector<ListRow> rows;  // as last displayed
+  VarRef var;  // empty unless bound
+  ListRows rows;  // as last read from the list source
+  std::uint64_t readAt = 0;  // the source's version when rows were read
+  std::vector<RowRange> unsentRows;  // how rows differ from those the backend has
   LONG selected = 0;
   LONG firstVisible = 1;
 
@@ -48,15 +51,18 @@ struct Window::Impl {
   std::set<int> alerted;
   std::map<int, LONG> properties;
   std::vector<ControlModel> controls;  // index = field - 1
+  WindowSnapshot sent;  // what the backend was last told
 
   ControlModel* control(int field);
   const ControlModel* control(int field) const;
 
   // Reads the bound variables into the control values.
   void readVariables();
-  // Reads every list's rows from its source.
+  // Reads every list's rows from its source; lists over one source share them.
   void readRows();
-  static void readRows(ControlModel& c);
+  // Reads the rows of c written since it last read them; fresh, when given, is a
+  // list over the same source that has just read it, whose rows c takes.
+  static void readRows(ControlModel& c, const ControlModel* fresh = nullptr);
   // Takes the first visible rows the view reported since the owner last looked.
   void absorbFirstVisible();
   // Selects row pos of a list and scrolls so that it is visible; false when pos
@@ -66,7 +72,9 @@ struct Window::Impl {
   static void storeValue(ControlModel& c, std::string_view value);
 
   WindowSnapshot snapshot();
-  // Tells the backend of the model as it now stands (open windows only).
+  // Opens the window on the backend with the model as it now stands.
+  void opened();
+  // Tells the backend what changed since it was last told (open windows only).
   void changed();
 
   // Applies what an event carries to the model; may turn the event into another.

@@ -17,6 +17,8 @@ bool Window::Impl::apply(Event& e) {
         absorbFirstVisible();
         selectRow(*c, e.position);
       }
+      // A new selection of no row leaves the list with none.
+      if (c->isList() && e.code == event::NewSelection && e.position == 0) c->selected = 0;
       if (e.code == event::Accepted && e.value && c->takesValue()) {
         channel->dropEdit(e.field);
         storeValue(*c, *e.value);

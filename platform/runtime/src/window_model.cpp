@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "rt/text.hpp"
 #include "window_impl.hpp"
@@ -27,15 +28,84 @@ void Window::Impl::readVariables() {
 }
 
 void Window::Impl::readRows() {
-  for (ControlModel& c : controls) readRows(c);
+  std::vector<ListRows> held(controls.size());  // each list's rows before this reading
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    ControlModel& c = controls[i];
+    if (!c.list) continue;
+    held[i] = c.rows;
+    std::size_t first = 0;
+    while (first < i && controls[first].list != c.list) ++first;
+    if (first == i) {
+      readRows(c);
+    } else if (c.rows.shares(held[first])) {
+      // It showed the very rows the first list did: it shows what that one read.
+      const ControlModel& fresh = controls[first];
+      c.rows = fresh.rows;
+      c.readAt = fresh.readAt;
+      c.unsentRows = fresh.unsentRows;
+    } else {
+      readRows(c, &controls[first]);
+    }
+  }
 }
 
-void Window::Impl::readRows(ControlModel& c) {
-  if (!c.list) return;
-  const std::size_t n = c.list->rowCount();
-  c.rows.clear();
-  c.rows.reserve(n);
-  for (std::size_t pos = 1; pos <= n; ++pos) c.rows.push_back(c.list->row(pos));
+namespace {
+
+// Adds row pos to the changed ranges, joining it to the range it continues.
+void markChanged(std::vector<RowRange>& ranges, std::size_t pos) {
+  if (!ranges.empty() && ranges.back().kind == RowRange::Kind::Changed &&
+      ranges.back().first + ranges.back().count == pos) {
+    ++ranges.back().count;
+  } else {
+    ranges.push_back({RowRange::Kind::Changed, pos, 1});
+  }
+}
+
+// Rows added or removed at the end, once the rows they share are marked.
+void markResized(std::vector<RowRange>& ranges, std::size_t before, std::size_t now) {
+  if (now > before) ranges.push_back({RowRange::Kind::Inserted, before + 1, now - before});
+  if (now < before) ranges.push_back({RowRange::Kind::Removed, now + 1, before - now});
+}
+
+}  // namespace
+
+void Window::Impl::readRows(ControlModel& c, const ControlModel* fresh) {
+  const ListSource& source = *c.list;
+  const std::uint64_t version = source.version();
+  if (version != 0 && version == c.readAt) return;  // nothing written since
+  const ListRows& old = c.rows;
+  const std::uint64_t since = std::exchange(c.readAt, version);
+  if (fresh) {
+    // The other list has read the same source just now: its rows are these.
+    const std::size_t common = std::min(old.size(), fresh->rows.size());
+    for (std::size_t i = 0; i < common; ++i) {
+      if (!old.sameRow(i, fresh->rows) && old[i] != fresh->rows[i]) markChanged(c.unsentRows, i + 1);
+    }
+    markResized(c.unsentRows, old.size(), fresh->rows.size());
+    c.rows = fresh->rows;
+    return;
+  }
+  const std::size_t count = source.rowCount();
+  ListRows::Builder next(old, count);
+  bool differs = count != old.size();
+  for (std::size_t pos = 1; pos <= count; ++pos) {
+    const bool held = pos <= old.size();
+    if (held && version != 0 && source.rowVersion(pos) <= since) {
+      next.keep(pos - 1);
+      continue;
+    }
+    ListRow row = source.row(pos);
+    if (held && row == old[pos - 1]) {
+      next.keep(pos - 1);
+      continue;
+    }
+    if (held) markChanged(c.unsentRows, pos);
+    differs = true;
+    next.add(std::move(row));
+  }
+  if (!differs) return;  // the rows held stay, shared as they are
+  markResized(c.unsentRows, old.size(), count);
+  c.rows = next.finish();
 }
 
 void Window::Impl::absorbFirstVisible() {
@@ -96,8 +166,24 @@ WindowSnapshot Window::Impl::snapshot() {
   return s;
 }
 
+void Window::Impl::opened() {
+  sent = snapshot();
+  for (ControlModel& c : controls) c.unsentRows.clear();
+  channel->backend()->opened(*def, sent);
+}
+
 void Window::Impl::changed() {
-  if (open) channel->backend()->changed(snapshot());
+  if (!open) return;
+  WindowSnapshot now = snapshot();
+  WindowChange change;
+  change.window = now;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    std::vector<RowRange> rows = std::exchange(controls[i].unsentRows, {});
+    if (now.controls[i] != sent.controls[i]) change.controls.push_back({now.controls[i], std::move(rows)});
+  }
+  if (change.controls.empty() && change.window == static_cast<const WindowState&>(sent)) return;
+  sent = std::move(now);
+  channel->backend()->changed(change);
 }
 
 }  // namespace rt

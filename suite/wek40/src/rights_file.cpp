@@ -1,20 +1,16 @@
-// Reading the rights file: an INI file of [user NAME] and [procedure NAME]
-// sections (format: README, "The rights file").
-#include <ini.h>
-
+// Reading the rights file: [user NAME], [procedure NAME] and [group NAME]
+// sections in the suite's text settings format (README, "The rights file").
 #include <array>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "denta/session.hpp"
 #include "rights_table.hpp"
 #include "rt/text.hpp"
 #include "wek40/wek40.hpp"
+#include "wl/ini_reader.hpp"
 
 namespace wek40 {
 
@@ -22,10 +18,19 @@ std::string folded(std::string_view text) { return rt::upper(rt::clip(text)); }
 
 namespace {
 
+// The widths of the fields each name is asked with: a longer name could only be
+// matched cut, so it is refused.
+constexpr std::size_t userWidth = WEK::USUARIO.capacity();
+constexpr std::size_t procedureWidth = decltype(WEK::PROCESO.get())::size();
+constexpr std::size_t groupWidth = decltype(WEK::GRUPO.get())::size();
+constexpr std::size_t controlWidth = decltype(WEKQUEUECTL::NOMBRECONTROL)::size();
+
+constexpr std::string_view blanks = " \t";
+
 std::string_view trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t");
+  const auto first = s.find_first_not_of(blanks);
   if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+  return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
 // A value in double quotes keeps its blanks: "1 ".
@@ -47,37 +52,12 @@ std::vector<std::string_view> split(std::string_view s, char separator) {
 
 std::vector<std::string_view> words(std::string_view s) {
   std::vector<std::string_view> found;
-  for (std::string_view part : split(s, ' ')) {
-    if (!part.empty()) found.push_back(part);
+  for (std::size_t start = s.find_first_not_of(blanks); start != std::string_view::npos;) {
+    const std::size_t end = s.find_first_of(blanks, start);
+    found.push_back(s.substr(start, end == std::string_view::npos ? end : end - start));
+    start = s.find_first_not_of(blanks, end);
   }
   return found;
-}
-
-enum class SectionKind { User, Procedure };
-struct Section {
-  SectionKind kind;
-  std::string name;  // folded
-};
-
-// "user ANA" or "procedure Kove:TreeApp"; an error text otherwise.
-std::optional<Section> sectionOf(std::string_view header, std::string& error) {
-  header = trimmed(header);
-  const std::size_t blank = header.find_first_of(" \t");
-  const std::string_view kind = header.substr(0, blank);
-  const std::string_view name =
-      blank == std::string_view::npos ? std::string_view{} : trimmed(header.substr(blank));
-  std::optional<SectionKind> known;
-  if (kind == "user") known = SectionKind::User;
-  if (kind == "procedure") known = SectionKind::Procedure;
-  if (!known) {
-    error = "unknown section kind '" + std::string(kind) + "' (expected user or procedure)";
-    return std::nullopt;
-  }
-  if (name.empty()) {
-    error = "section [" + std::string(kind) + "] names no " + std::string(kind);
-    return std::nullopt;
-  }
-  return Section{*known, folded(name)};
 }
 
 std::optional<BYTE> byteOf(std::string_view text) {
@@ -87,127 +67,149 @@ std::optional<BYTE> byteOf(std::string_view text) {
   return static_cast<BYTE>(value);
 }
 
+// What is wrong with one line, to be reported at it.
+struct Fault {
+  std::string what;
+};
+
+enum class SectionKind { User, Procedure, Group };
+struct Section {
+  SectionKind kind;
+  std::string name;  // folded
+};
+
+struct KindOfSection {
+  std::string_view word;
+  SectionKind kind;
+  std::size_t width;
+};
+constexpr std::array<KindOfSection, 3> sectionKinds{{
+    {"user", SectionKind::User, userWidth},
+    {"procedure", SectionKind::Procedure, procedureWidth},
+    {"group", SectionKind::Group, groupWidth},
+}};
+
+// A name of the file, folded, once it is known to fit its field whole.
+std::string fitting(std::string_view what, std::string_view name, std::size_t width) {
+  std::string name1252 = folded(name);
+  if (name1252.size() > width) {
+    throw Fault{std::string(what) + " name longer than " + std::to_string(width) +
+                " characters"};
+  }
+  return name1252;
+}
+
+// "user ANA", "procedure Kove:TreeApp" or "group ADM".
+Section sectionOf(std::string_view header) {
+  const std::size_t blank = header.find_first_of(blanks);
+  const std::string_view word = header.substr(0, blank);
+  const std::string_view name =
+      blank == std::string_view::npos ? std::string_view{} : trimmed(header.substr(blank));
+  for (const KindOfSection& known : sectionKinds) {
+    if (word != known.word) continue;
+    if (name.empty()) throw Fault{"section [" + std::string(word) + "] names no " + std::string(word)};
+    return {known.kind, fitting(word, name, known.width)};
+  }
+  throw Fault{"unknown section kind '" + std::string(word) + "' (expected user, procedure or group)"};
+}
+
 class Parser {
  public:
-  Parser(const std::string& path, std::FILE* file) : path_(path), file_(file) {}
-
-  RightsTable run() {
-    const int rejected = ini_parse_stream(&Parser::readLine, this, &Parser::takeEntry, this);
-    // libinih reports the first line it rejected itself or that takeEntry refused.
-    if (rejected > 0 && (!errorLine_ || rejected < *errorLine_))
-      throw RightsFileError(path_, rejected, "malformed line (expected [section] or name = value)");
-    if (errorLine_) throw RightsFileError(path_, *errorLine_, error_);
-    if (std::ferror(file_)) throw RightsFileError(path_, line_, std::strerror(errno));
-    return std::move(table_);
+  // Takes one section or entry line; throws Fault.
+  void take(const wl::IniLine& line) {
+    const auto name = wl::exactlyIn1252(line.name);
+    const auto value = wl::exactlyIn1252(line.value);
+    if (!name || !value) throw Fault{"a text that is not UTF-8 or holds a character that Windows-1252 lacks"};
+    if (line.kind == wl::IniLine::Kind::Section) {
+      section_ = sectionOf(*name);
+      if (section_->kind == SectionKind::Group) table_.groups.insert(section_->name);
+      return;
+    }
+    if (!section_) throw Fault{"entry '" + *name + "' outside a section"};
+    switch (section_->kind) {
+      case SectionKind::User:
+        return takeUserEntry(*name, *value);
+      case SectionKind::Procedure:
+        return takeProcedureEntry(*name, *value);
+      case SectionKind::Group:
+        throw Fault{"a [group] section holds no entries"};
+    }
   }
+
+  RightsTable table() && { return std::move(table_); }
 
  private:
-  static constexpr int lineLimit = INI_MAX_LINE;
-
-  // fgets for libinih, counting lines so that every refusal can name its line.
-  static char* readLine(char* buffer, int size, void* self) {
-    auto& parser = *static_cast<Parser*>(self);
-    if (parser.errorLine_ || !std::fgets(buffer, size, parser.file_)) return nullptr;
-    ++parser.line_;
-    const std::size_t length = std::strlen(buffer);
-    if (length + 1 == static_cast<std::size_t>(size) && buffer[length - 1] != '\n' &&
-        std::fgetc(parser.file_) != EOF) {
-      parser.fail("line longer than " + std::to_string(lineLimit - 2) + " characters");
-      return nullptr;
-    }
-    const std::string_view text = trimmed(buffer);
-    // Section headers are checked here: libinih does not report a section that
-    // holds no entries.
-    if (!text.empty() && text.front() == '[') {
-      const std::size_t close = text.find(']');
-      std::string error;
-      if (close != std::string_view::npos && !sectionOf(text.substr(1, close - 1), error)) {
-        parser.fail(error);
-        return nullptr;
+  void takeUserEntry(std::string_view name, std::string_view value) {
+    auto& keys = table_.users[section_->name];
+    if (name == "allow") {
+      for (std::string_view key : split(value, ',')) {
+        if (key.empty()) throw Fault{"empty key in allow"};
+        if (key.find_first_of(blanks) != std::string_view::npos)
+          throw Fault{"key '" + std::string(key) + "' holds a blank (keys are separated by commas)"};
+        keys.try_emplace(folded(key));
       }
+      return;
     }
-    return buffer;
+    if (name == "rights") {
+      const auto parts = words(value);
+      if (parts.size() != 5)
+        throw Fault{"rights needs a key and four bytes: KEY A_ADI A_MOD A_BOR A_VERONLY"};
+      if (parts[0].find(',') != std::string_view::npos) throw Fault{"rights names one key"};
+      std::array<BYTE, 4> bytes{};
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = byteOf(parts[i + 1]);
+        if (!byte) throw Fault{"bad byte '" + std::string(parts[i + 1]) + "' (0 to 255)"};
+        bytes[i] = *byte;
+      }
+      keys[folded(parts[0])] = {bytes[0], bytes[1], bytes[2], bytes[3]};
+      return;
+    }
+    throw Fault{"unknown entry '" + std::string(name) + "' in a user section (allow, rights)"};
   }
 
-  static int takeEntry(void* self, const char* section, const char* name, const char* value) {
-    auto& parser = *static_cast<Parser*>(self);
-    std::string error;
-    if (*section == '\0') {
-      error = "entry '" + std::string(name) + "' outside a section";
-    } else if (const auto where = sectionOf(section, error)) {
-      error = parser.take(*where, name, value);
-    }
-    if (error.empty()) return 1;
-    parser.fail(error);
-    return 0;
-  }
-
-  // Stores one entry; returns what is wrong with it, or nothing.
-  std::string take(const Section& section, std::string_view name, std::string_view value) {
-    if (section.kind == SectionKind::User) {
-      auto& keys = table_.users[section.name];
-      if (name == "allow") {
-        for (std::string_view key : split(value, ',')) {
-          if (key.empty()) return "empty key in allow";
-          keys.try_emplace(folded(key));
-        }
-        return {};
-      }
-      if (name == "rights") {
-        const auto parts = words(value);
-        if (parts.size() != 5)
-          return "rights needs a key and four bytes: KEY A_ADI A_MOD A_BOR A_VERONLY";
-        std::array<BYTE, 4> bytes{};
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-          const auto byte = byteOf(parts[i + 1]);
-          if (!byte) return "bad byte '" + std::string(parts[i + 1]) + "' (0 to 255)";
-          bytes[i] = *byte;
-        }
-        keys[folded(parts[0])] = {bytes[0], bytes[1], bytes[2], bytes[3]};
-        return {};
-      }
-      return "unknown entry '" + std::string(name) + "' in a user section (allow, rights)";
-    }
+  void takeProcedureEntry(std::string_view name, std::string_view value) {
     if (name == "options") {
       const std::string_view answer = unquoted(value);
-      if (answer.empty()) return "empty options answer";
-      table_.optionSwitches[section.name] = std::string(answer);
-      return {};
+      if (answer.empty()) throw Fault{"empty options answer"};
+      table_.optionSwitches[section_->name] = std::string(answer);
+      return;
     }
     if (name == "control") {
       const auto parts = split(value, ',');
-      if (parts.size() != 3) return "control needs CONTROL, GROUP, ANSWER";
+      if (parts.size() != 3) throw Fault{"control needs CONTROL, GROUP, ANSWER"};
+      if (parts[0].empty() || parts[1].empty()) throw Fault{"control needs a control and a group"};
       const std::string_view answer = unquoted(parts[2]);
-      if (parts[0].empty() || parts[1].empty()) return "control needs a control and a group";
       if (answer.empty() || answer.size() > 2)
-        return "control answer must be one or two characters";
-      table_.controls[{section.name, folded(parts[0]), folded(parts[1])}] = std::string(answer);
-      return {};
+        throw Fault{"control answer must be one or two characters"};
+      std::string group = fitting("group", parts[1], groupWidth);
+      table_.groups.insert(group);
+      table_.controls[{section_->name, fitting("control", parts[0], controlWidth), std::move(group)}] =
+          std::string(answer);
+      return;
     }
-    return "unknown entry '" + std::string(name) + "' in a procedure section (options, control)";
+    throw Fault{"unknown entry '" + std::string(name) + "' in a procedure section (options, control)"};
   }
 
-  void fail(std::string error) {
-    if (errorLine_) return;
-    errorLine_ = line_;
-    error_ = std::move(error);
-  }
-
-  const std::string& path_;
-  std::FILE* file_;
-  int line_ = 0;
-  std::optional<int> errorLine_;
-  std::string error_;
+  std::optional<Section> section_;
   RightsTable table_;
 };
 
 }  // namespace
 
 RightsTable readRightsFile(const std::string& path) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "r"),
-                                                             &std::fclose);
-  if (!file) throw RightsFileError(path, 0, std::string("cannot open: ") + std::strerror(errno));
-  return Parser(path, file.get()).run();
+  Parser parser;
+  try {
+    wl::readIniFile(path, [&](const wl::IniLine& line) {
+      try {
+        parser.take(line);
+      } catch (const Fault& fault) {
+        throw RightsFileError(path, line.number, fault.what);
+      }
+    });
+  } catch (const wl::IniError& e) {
+    throw RightsFileError(path, e.line(), e.reason());
+  }
+  return std::move(parser).table();
 }
 
 }  // namespace wek40

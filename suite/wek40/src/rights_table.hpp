@@ -7,6 +7,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "rt/export.hpp"
 #include "rt/types.hpp"
 
 namespace wek40 {
@@ -36,6 +37,6 @@ struct RightsTable {
 };
 
 // Reads a rights file; throws RightsFileError naming the file and line.
-RightsTable readRightsFile(const std::string& path);
+KOVE_API RightsTable readRightsFile(const std::string& path);
 
 }  // namespace wek40

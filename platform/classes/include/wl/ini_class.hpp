@@ -1,5 +1,5 @@
 #pragma once
-// Settings read from an INI file.
+// Settings read from an INI file (format: README, "Text settings files").
 #include <map>
 #include <mutex>
 #include <string>
@@ -20,7 +20,9 @@ class KOVE_API INIClass {
   std::string Fetch(std::string_view section, std::string_view key,
                     std::string_view fallback = {}) const;
   // Stores a setting and writes the named file back whole (names in lower case,
-  // comments not kept); a file that could not be read is left untouched.
+  // comments not kept); a file that could not be read is left untouched. A
+  // setting that would not read back exactly as given is refused, and LastError
+  // says why.
   void Update(std::string_view section, std::string_view key, std::string_view value);
   std::string LastError() const;
 

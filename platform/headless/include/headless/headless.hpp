@@ -5,6 +5,8 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "rt/backend.hpp"
+#include "rt/definition.hpp"
 #include "rt/events.hpp"
 #include "rt/export.hpp"
 
@@ -26,6 +29,25 @@ class KOVE_API WaitTimeout : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An action a user at the screen could not take: on a hidden or disabled control
+// or window, on a row that is not there, or of the wrong kind for the control.
+class KOVE_API ActionRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Keys the scripted user presses as the keyboard would (Enter is rt::key::Enter).
+namespace key {
+inline constexpr int Tab = 0x09;
+inline constexpr int Space = 0x20;
+inline constexpr int End = 0x23;
+inline constexpr int Home = 0x24;
+inline constexpr int Left = 0x25;
+inline constexpr int Up = 0x26;
+inline constexpr int Right = 0x27;
+inline constexpr int Down = 0x28;
+}  // namespace key
+
 // Answers message boxes from the scripted user's queue of answers; keeps the last
 // snapshot of every open window.
 class KOVE_API HeadlessBackend : public rt::Backend {
@@ -33,7 +55,7 @@ class KOVE_API HeadlessBackend : public rt::Backend {
   HeadlessBackend();
   ~HeadlessBackend() override;
   void opened(const rt::WindowDef& def, const rt::WindowSnapshot& state) override;
-  void changed(const rt::WindowSnapshot& state) override;
+  void changed(const rt::WindowChange& change) override;
   void closed(int windowId) override;
   int message(const rt::MessageRequest& request) override;
   // How long a box waits for an answer before it is closed with 0 (defaultTimeout).
@@ -53,7 +75,9 @@ struct MessageSeen {
 };
 
 // Acts as the user on the windows of the headless backend. Window ids come from
-// waitForWindow(). All calls are made from a thread other than the window's owner.
+// waitForWindow(). All calls are made from one thread other than the window's owner.
+// Actions on controls throw ActionRefused where a user at the screen could not
+// take them; post() is the program's way in and is never refused.
 class KOVE_API ScriptedUser {
  public:
   // Installs a fresh headless backend as the runtime's backend.
@@ -68,7 +92,8 @@ class KOVE_API ScriptedUser {
   // Waits until the window has closed.
   void waitForClose(int windowId, std::chrono::milliseconds timeout = defaultTimeout);
   // Waits until the window's owner thread has taken every posted event and is
-  // waiting for the next one (or the window has closed).
+  // waiting for the next one (or the window has closed). Fails at once, naming
+  // the box, when a message box of the window's thread is waiting for an answer.
   void waitIdle(int windowId, std::chrono::milliseconds timeout = defaultTimeout);
   bool isOpen(int windowId) const;
   // The window as last shown.
@@ -79,13 +104,26 @@ class KOVE_API ScriptedUser {
   void choose(int windowId, int field, LONG pos);
   // Moves the selection of a list to row pos (NewSelection only).
   void selectRow(int windowId, int field, LONG pos);
+  // Accepts row pos of a list without moving the selection first, as Enter or a
+  // double click on the selected row does (Accepted only).
+  void accept(int windowId, int field, LONG pos);
+  // Leaves a list with no row selected.
+  void clearSelection(int windowId, int field);
   // Types text into an entry and accepts it.
   void typeAndAccept(int windowId, int field, std::string_view text);
+  // Types text into an entry without accepting it: the window's program reads it
+  // when it updates its variables from the view.
+  void edit(int windowId, int field, std::string_view text);
   // Sets a check box (value "1" or "0") and accepts it.
   void tick(int windowId, int field, bool on);
   // Presses a button (Accepted).
   void press(int windowId, int field);
-  // Presses a key on the window (becomes AlertKey when alerted).
+  // Presses a key as the keyboard would: on the focused list Enter accepts the
+  // selected row and Up, Down, Home, End, Left and Right move the selection or open
+  // and close branches as a tree view does; on a button Space and Enter press it;
+  // on a check box Space ticks it; on an entry Enter accepts it; Tab moves the
+  // focus to the next control that can take it. Any other key is posted to the
+  // focused control (and becomes AlertKey when alerted).
   void pressKey(int windowId, int keycode);
   // Opens or closes the branch mark of a tree row.
   void setExpanded(int windowId, int field, LONG pos, bool expanded);
@@ -101,11 +139,30 @@ class KOVE_API ScriptedUser {
   rt::MessageRequest waitForMessage(std::chrono::milliseconds timeout = defaultTimeout);
   // Every message box shown so far, with its answer.
   std::vector<MessageSeen> messages() const;
+  // The boxes waiting for an answer, oldest first.
+  std::vector<rt::MessageRequest> openMessages() const;
+  // Closes the boxes waiting for an answer with 0, and every later box at once,
+  // so the threads behind them can end; returns the boxes closed.
+  std::vector<rt::MessageRequest> dismissMessages();
 
   HeadlessBackend& backend();
 
  private:
+  struct Target;
+  // The control an action is aimed at, checked as a user at the screen would meet it.
+  Target target(int windowId, int field, std::initializer_list<rt::ControlKind> kinds,
+                std::string_view action) const;
+  LONG listRow(const Target& t, LONG pos) const;
+  int focusOf(int windowId) const;
+  // The focused control when a user can reach it.
+  std::optional<Target> focused(int windowId) const;
+  void moveFocus(int windowId);
+  bool keyOnList(int windowId, const Target& t, int keycode);
+
   std::shared_ptr<HeadlessBackend> backend_;
+  // Focus moved by Tab, which the model does not see: by window, the model's focus
+  // when Tab was pressed and the field Tab moved to.
+  std::map<int, std::pair<int, int>> tabbed_;
 };
 
 // Renders a snapshot as text: the title, whether shown, every control with its

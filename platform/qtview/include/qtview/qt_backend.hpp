@@ -22,14 +22,14 @@ class KOVE_API QtBackend : public rt::Backend {
   QtBackend& operator=(const QtBackend&) = delete;
 
   void opened(const rt::WindowDef& def, const rt::WindowSnapshot& state) override;
-  void changed(const rt::WindowSnapshot& state) override;
+  void changed(const rt::WindowChange& change) override;
   void closed(int windowId) override;
   // Blocks the asking thread until the box is answered on the GUI thread; on the
   // GUI thread the box is shown at once.
   int message(const rt::MessageRequest& request) override;
   // On the GUI thread a nested event loop runs until ready() holds.
-  void waitUntil(const std::function<bool()>& ready) override;
-  void wake() override;
+  void waitUntil(rt::Wakeup& wakeup, const std::function<bool()>& ready) override;
+  void wake(rt::Wakeup& wakeup) override;
 
   // GUI thread: the widget that shows a window, nullptr when it shows none.
   QWidget* view(int windowId) const;

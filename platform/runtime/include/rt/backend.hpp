@@ -2,8 +2,10 @@
 // What a view offers the runtime. The runtime tells it what changed; it never reads
 // a bound variable or a queue. User input goes back as events posted to windows.
 // Every member may be called from any window's owner thread.
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,14 +22,15 @@ struct ControlState {
   Rect at;
   bool hidden = false;
   bool disabled = false;
-  std::vector<ListRow> rows;  // list controls
+  ListRows rows;  // list controls
   LONG selected = 0;
   LONG firstVisible = 1;
   std::vector<std::pair<int, LONG>> properties;
   bool operator==(const ControlState&) const = default;
 };
 
-struct WindowSnapshot {
+// The window's own parts, its controls apart.
+struct WindowState {
   int id = 0;
   LONG thread = 0;
   std::string label;
@@ -37,9 +40,51 @@ struct WindowSnapshot {
   int focus = 0;
   std::vector<int> alertedKeys;
   std::vector<std::pair<int, LONG>> properties;
-  std::vector<ControlState> controls;  // index = field - 1
   std::string definition;  // the definition the window was created from
+  bool operator==(const WindowState&) const = default;
+};
+
+struct WindowSnapshot : WindowState {
+  std::vector<ControlState> controls;  // index = field - 1
   bool operator==(const WindowSnapshot&) const = default;
+};
+
+// Rows of a list that changed, in positions of the list as it stands after the
+// ranges before it in the same change (1-based, count rows from first).
+struct RowRange {
+  enum class Kind { Inserted, Removed, Changed };
+  Kind kind = Kind::Changed;
+  std::size_t first = 1;
+  std::size_t count = 0;
+  bool operator==(const RowRange&) const = default;
+};
+
+struct ControlChange {
+  ControlState state;            // as it now stands; rows shared, not copied
+  std::vector<RowRange> rows;    // which rows differ from those sent before
+};
+
+// What changed in a window since the backend was last told: its own parts, always,
+// and the controls that changed.
+struct WindowChange {
+  WindowState window;
+  std::vector<ControlChange> controls;
+};
+
+// Brings a snapshot up to a change (the snapshot holds every control already).
+KOVE_API void applyChange(WindowSnapshot& shown, const WindowChange& change);
+
+// What one waiting thread sleeps on: a window's owner waits on its window's, so a
+// post to one window wakes that window's thread only.
+class KOVE_API Wakeup {
+ public:
+  void wait(const std::function<bool()>& ready);
+  // Wakes the waiter; a change made just before is never missed.
+  void notify();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable woken_;
 };
 
 namespace icon {
@@ -76,20 +121,18 @@ class KOVE_API Backend {
   Backend();
   virtual ~Backend();
   virtual void opened(const WindowDef& def, const WindowSnapshot& state) = 0;
-  virtual void changed(const WindowSnapshot& state) = 0;
+  // One change set per call made on the window, per handled event and per DISPLAY;
+  // never sent when nothing changed.
+  virtual void changed(const WindowChange& change) = 0;
   virtual void closed(int windowId) = 0;
   // Blocks the asking thread until the user answers; returns the button pressed,
   // or 0 when the box was closed without one.
   virtual int message(const MessageRequest& request) = 0;
-  // Waits on the calling thread until ready() holds; the runtime calls wake() from
-  // any thread after something that may make it hold. The default blocks on a
-  // condition variable; a GUI backend pumps its own loop on the GUI thread.
-  virtual void waitUntil(const std::function<bool()>& ready);
-  virtual void wake();
-
- private:
-  struct Waiter;
-  std::unique_ptr<Waiter> waiter_;
+  // Waits on the calling thread until ready() holds; the runtime calls wake() with
+  // the same wakeup from any thread after something that may make it hold. The
+  // default sleeps on the wakeup; a GUI backend pumps its own loop on the GUI thread.
+  virtual void waitUntil(Wakeup& wakeup, const std::function<bool()>& ready);
+  virtual void wake(Wakeup& wakeup);
 };
 
 // The backend in force (process-wide). Until one is set, a headless null backend

@@ -1,7 +1,12 @@
 #pragma once
 // What a list control shows: rows read from a queue owned by the window's thread.
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "rt/export.hpp"
 #include "rt/types.hpp"
@@ -17,6 +22,86 @@ struct ListRow {
   bool operator==(const ListRow&) const = default;
 };
 
+// The rows of a list as last read: immutable and shared. Copying them copies one
+// pointer, and a row that did not change is the same object in every version of
+// the list and in every list and view that holds it. Rows are made in blocks, one
+// per reading; a version points at its rows and keeps the blocks they live in.
+class KOVE_API ListRows {
+ public:
+  class Builder;
+
+  ListRows() = default;
+  ListRows(std::vector<ListRow> rows);  // NOLINT: plain rows convert
+  ListRows(std::initializer_list<ListRow> rows) : ListRows(std::vector<ListRow>(rows)) {}
+
+  std::size_t size() const { return version_->rows.size(); }
+  bool empty() const { return version_->rows.empty(); }
+  const ListRow& operator[](std::size_t i) const { return *version_->rows[i]; }
+  const ListRow& at(std::size_t i) const { return *version_->rows.at(i); }
+  // True when row i of both is the very same row, not a copy.
+  bool sameRow(std::size_t i, const ListRows& other) const {
+    return version_->rows[i] == other.version_->rows[i];
+  }
+  // True when both are the very same rows.
+  bool shares(const ListRows& other) const { return version_ == other.version_; }
+
+  class Iterator {
+   public:
+    using value_type = ListRow;
+    using difference_type = std::ptrdiff_t;
+    Iterator() = default;
+    explicit Iterator(std::vector<const ListRow*>::const_iterator at) : at_(at) {}
+    const ListRow& operator*() const { return **at_; }
+    const ListRow* operator->() const { return *at_; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator was = *this;
+      ++at_;
+      return was;
+    }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    std::vector<const ListRow*>::const_iterator at_;
+  };
+  Iterator begin() const { return Iterator(version_->rows.begin()); }
+  Iterator end() const { return Iterator(version_->rows.end()); }
+
+  // Same rows, shared or not.
+  bool operator==(const ListRows& other) const;
+  bool operator==(const std::vector<ListRow>& other) const;
+
+ private:
+  using Block = std::deque<ListRow>;  // rows never move once made
+  struct Version {
+    std::vector<const ListRow*> rows;
+    std::vector<std::shared_ptr<const Block>> blocks;  // where the rows live
+  };
+  explicit ListRows(std::shared_ptr<const Version> version) : version_(std::move(version)) {}
+  static std::shared_ptr<const Version> noRows();
+
+  std::shared_ptr<const Version> version_ = noRows();
+};
+
+// Makes the next version of a list from the one before: rows kept from it, and new
+// rows, in order.
+class KOVE_API ListRows::Builder {
+ public:
+  // count: how many rows the next version will have, at most.
+  Builder(ListRows before, std::size_t count);
+  void keep(std::size_t i);  // row i of the version before
+  void add(ListRow row);
+  ListRows finish();
+
+ private:
+  ListRows before_;
+  std::vector<const ListRow*> rows_;
+  std::shared_ptr<Block> fresh_ = std::make_shared<Block>();
+};
+
 class KOVE_API ListSource {
  public:
   virtual ~ListSource();
@@ -25,6 +110,14 @@ class KOVE_API ListSource {
   virtual ListRow row(std::size_t pos) const = 0;
   // The user opened or closed the branch at pos from the list itself.
   virtual void setRowLevel(std::size_t pos, LONG level) = 0;
+
+  // A source that counts its changes says so here: version() moves on with every
+  // row written, added or removed, and rowVersion(pos) is the version at which row
+  // pos was last written. A list then reads only the rows newer than those it holds,
+  // and nothing at all while version() stands still. 0 (the default): not counted,
+  // every row is read each time.
+  virtual std::uint64_t version() const;
+  virtual std::uint64_t rowVersion(std::size_t pos) const;
 };
 
 }  // namespace rt

@@ -2,6 +2,9 @@
 // A queue of records with its one record buffer, through which every operation
 // works, as the suite's procedures use them. Owned by one thread.
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "rt/text.hpp"
@@ -21,6 +24,16 @@ bool sameKey(const F& a, const F& b) {
     return a == b;
   }
 }
+// Whether a put would leave the row as it was. Byte equality of plain records: a
+// difference in padding alone only costs the lists a needless read.
+template <class R>
+bool sameRecord(const R& a, const R& b) {
+  if constexpr (std::is_trivially_copyable_v<R>) {
+    return std::memcmp(&a, &b, sizeof(R)) == 0;
+  } else {
+    return false;
+  }
+}
 }  // namespace detail
 
 template <class R>
@@ -31,6 +44,7 @@ class Queue {
   // Appends a copy of the buffer; it becomes the current position.
   void add() {
     rows_.push_back(rec);
+    written_.push_back(++version_);
     pointer_ = rows_.size();
   }
   // Copies row pos (1-based) into the buffer.
@@ -51,7 +65,10 @@ class Queue {
   // Overwrites the row at the current position with the buffer.
   int put() {
     if (pointer_ < 1 || pointer_ > rows_.size()) return EntryNotFound;
-    rows_[pointer_ - 1] = rec;
+    R& row = rows_[pointer_ - 1];
+    if (detail::sameRecord(row, rec)) return NoError;
+    row = rec;
+    written_[pointer_ - 1] = ++version_;
     return NoError;
   }
   std::size_t records() const { return rows_.size(); }
@@ -60,14 +77,27 @@ class Queue {
   // Removes every row; the buffer keeps its value.
   void free() {
     rows_.clear();
+    written_.clear();
+    ++version_;
     pointer_ = 0;
   }
   // Read access to row pos (1-based) without touching the buffer; pos must exist.
   const R& at(std::size_t pos) const { return rows_.at(pos - 1); }
-  R& at(std::size_t pos) { return rows_.at(pos - 1); }
+  // Write access to row pos; the row counts as written.
+  R& at(std::size_t pos) {
+    written_.at(pos - 1) = ++version_;
+    return rows_.at(pos - 1);
+  }
+
+  // Moves on with every row added, written or removed.
+  std::uint64_t version() const { return version_; }
+  // The version at which row pos (1-based) was last added or written; pos must exist.
+  std::uint64_t writtenAt(std::size_t pos) const { return written_.at(pos - 1); }
 
  private:
   std::vector<R> rows_;
+  std::vector<std::uint64_t> written_;  // per row
+  std::uint64_t version_ = 0;
   std::size_t pointer_ = 0;
 };
 

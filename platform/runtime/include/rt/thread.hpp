@@ -60,7 +60,9 @@ KOVE_API bool shutdown(std::chrono::milliseconds timeout);
 KOVE_API bool shuttingDown();
 
 // The usable stack of the calling thread made by START, and how much of it the
-// thread has used so far (high-water mark), in bytes; 0 for other threads.
+// thread has used so far (high-water mark), in bytes; 0 for other threads. The
+// high-water mark is measured only when KOVE_STACK_HIGHWATER=1 was set at start
+// (0 otherwise): measuring paints the whole stack of every thread started.
 KOVE_API std::size_t stackSize();
 KOVE_API std::size_t stackHighWater();
 

@@ -1,0 +1,260 @@
+// The window runtime's speed and scale, each figure beside its floor measured in the
+// same run, and one table of their ratios at the end (the machine is shared: only a
+// ratio against a floor of the same run means anything).
+#include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "figures.hpp"
+#include "headless/headless.hpp"
+#include "kove/fields.hpp"
+#include "kove/menu_window.hpp"
+#include "kove/tree_building.hpp"
+#include "kove/tree_navigation.hpp"
+#include "process_timer.hpp"
+#include "rt/journal.hpp"
+#include "rt/thread.hpp"
+#include "rt/window.hpp"
+#include "shaped_tree.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t MenuStack = 25000;
+constexpr int propRaised = 0x7C97;
+
+// The menu window over a tree, open on the calling thread, with both lists bound to
+// the tree as the menu binds them; or, as a floor, the same window with no list.
+struct MenuWindow {
+  kove::MenuTree tree;
+  std::unique_ptr<rt::Window> window;
+
+  MenuWindow(std::size_t nodes, bool withLists) {
+    bench::buildShapedTree(tree, nodes);
+    std::vector<rt::Binding> lists;
+    if (withLists) lists = {rt::listBinding(kove::field::List1, tree), rt::listBinding(kove::field::List2, tree)};
+    window = rt::Window::create(kove::menuDefinitionName, kove::menuWindowLabel, std::move(lists));
+    window->open();
+  }
+  // Shows the tree with every branch closed again.
+  void reset() {
+    bench::closeBranches(tree);
+    window->display();
+  }
+};
+
+void sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+
+// "Expandir Todo": ExpandAll then DISPLAY; its floor, the loop alone.
+void BM_ExpandAll(benchmark::State& state, bool display) {
+  MenuWindow m(static_cast<std::size_t>(state.range(0)), true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    m.reset();
+    state.ResumeTiming();
+    kove::ExpandAll(m.tree);
+    if (display) m.window->display();
+  }
+}
+BENCHMARK_CAPTURE(BM_ExpandAll, Display, true)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_ExpandAll, Loop, false)->Apply(sizes);
+
+// "Contraer Todo"; its floor, the same call on a window with no list.
+void BM_CollapseAll(benchmark::State& state, bool withLists) {
+  MenuWindow m(static_cast<std::size_t>(state.range(0)), withLists);
+  LONG pos = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    kove::ExpandAll(m.tree);
+    m.window->display();
+    state.ResumeTiming();
+    kove::CollapseAll(m.tree, pos, *m.window);
+  }
+}
+BENCHMARK_CAPTURE(BM_CollapseAll, Window, true)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_CollapseAll, Loop, false)->Apply(sizes);
+
+// A search that finds the last node, and the new selection it posts handled as the
+// menu handles it: the event taken, its node fetched, the window displayed.
+void BM_SearchLast(benchmark::State& state, bool withLists) {
+  MenuWindow m(static_cast<std::size_t>(state.range(0)), withLists);
+  const rt::String<255> find(bench::lastText(m.tree));
+  for (auto _ : state) {
+    kove::SearchMenuTree(m.tree, *m.window, find, 1, true);
+    const rt::Event selection = m.window->nextEvent();
+    m.tree.get(static_cast<std::size_t>(selection.position));
+    m.window->display();
+  }
+}
+BENCHMARK_CAPTURE(BM_SearchLast, Window, true)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_SearchLast, Loop, false)->Apply(sizes);
+
+// RevealNode of the last node, from a closed tree.
+void BM_RevealLast(benchmark::State& state, bool withLists) {
+  MenuWindow m(static_cast<std::size_t>(state.range(0)), withLists);
+  const std::string key = bench::lastKey(m.tree);
+  for (auto _ : state) {
+    state.PauseTiming();
+    m.reset();
+    state.ResumeTiming();
+    kove::RevealNode(m.tree, *m.window, key);
+  }
+}
+BENCHMARK_CAPTURE(BM_RevealLast, Window, true)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_RevealLast, Loop, false)->Apply(sizes);
+
+void BM_DisplayUnchanged(benchmark::State& state) {
+  MenuWindow m(static_cast<std::size_t>(state.range(0)), true);
+  for (auto _ : state) m.window->display();
+}
+BENCHMARK(BM_DisplayUnchanged)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_PropertyChange(benchmark::State& state) {
+  MenuWindow m(static_cast<std::size_t>(state.range(0)), true);
+  LONG value = 0;
+  for (auto _ : state) m.window->setProperty(0, propRaised, value ^= 1);
+}
+BENCHMARK(BM_PropertyChange)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A menu as the runtime holds it: the whole catalogue's tree, the window over it
+// open on a thread of 25000 bytes, taking events until it is closed.
+void menuProcedure() {
+  kove::MenuTree tree;
+  kove::BuildMenuTree(tree, '0');
+  auto window = rt::Window::create(
+      kove::menuDefinitionName, kove::menuWindowLabel,
+      {rt::listBinding(kove::field::List1, tree), rt::listBinding(kove::field::List2, tree)});
+  window->open();
+  while (window->nextEvent().code != rt::event::CloseWindow) {
+  }
+}
+
+// Opens count menus and waits until each is idle; their window ids.
+std::vector<int> openMenus(std::size_t count) {
+  const std::size_t before = rt::openWindows(kove::menuWindowLabel).size();
+  for (std::size_t i = 0; i < count; ++i) rt::START("bench:menu", &menuProcedure, MenuStack);
+  std::vector<int> ids;
+  const auto deadline = Clock::now() + 30s;
+  while ((ids = rt::openWindows(kove::menuWindowLabel)).size() < before + count && Clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  for (int id : ids) rt::waitWindowIdle(id, 10s);
+  return ids;
+}
+
+void closeMenus() {
+  if (!rt::shutdown(30s)) std::abort();
+}
+
+// An event to every one of N menus, until all are idle again.
+void BM_PostToMenus(benchmark::State& state) {
+  const std::vector<int> ids = openMenus(static_cast<std::size_t>(state.range(0)));
+  rt::Event e;
+  e.code = rt::event::Sized;  // without a size: taken, handled, nothing changes
+  for (auto _ : state) {
+    for (int id : ids) rt::postEvent(id, e);
+    for (int id : ids) rt::waitWindowIdle(id, 10s);
+  }
+  closeMenus();
+}
+BENCHMARK(BM_PostToMenus)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+long residentKiB() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Resident memory of one more open menu, over many.
+void BM_MenuMemory(benchmark::State& state) {
+  constexpr std::size_t menus = 50;
+  openMenus(1);  // the first menu's one-time costs are not a menu's
+  for (auto _ : state) {
+    const long before = residentKiB();
+    openMenus(menus);
+    state.counters["KiB"] = static_cast<double>(residentKiB() - before) / menus;
+  }
+  closeMenus();
+}
+BENCHMARK(BM_MenuMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// START to the procedure's first line; its floor, pthread_create of the same stack.
+std::atomic<Clock::rep> enteredAt{0};
+void enter() { enteredAt.store(Clock::now().time_since_epoch().count()); }
+void* enterThread(void*) {
+  enter();
+  return nullptr;
+}
+
+template <class Start>
+void timeEntries(benchmark::State& state, Start start) {
+  std::vector<double> samples;
+  for (auto _ : state) {
+    enteredAt.store(0);
+    const auto begin = Clock::now();
+    start();
+    Clock::rep at = 0;
+    while ((at = enteredAt.load()) == 0) std::this_thread::yield();
+    const std::chrono::duration<double> took = Clock::duration(at) - begin.time_since_epoch();
+    state.SetIterationTime(took.count());
+    samples.push_back(took.count() * 1e6);
+  }
+  std::sort(samples.begin(), samples.end());
+  state.counters["median_us"] = samples[samples.size() / 2];
+  state.counters["p99_us"] = samples[samples.size() * 99 / 100];
+}
+
+void BM_StartToEntry(benchmark::State& state) {
+  timeEntries(state, [] { rt::START("bench:enter", &enter, MenuStack); });
+  closeMenus();
+  rt::journal().clear();
+}
+BENCHMARK(BM_StartToEntry)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_PthreadToEntry(benchmark::State& state) {
+  // Detached, as START's threads are: nothing joins them.
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, MenuStack);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  timeEntries(state, [&] {
+    pthread_t id{};
+    if (pthread_create(&id, &attr, &enterThread, nullptr) != 0) std::abort();
+  });
+  pthread_attr_destroy(&attr);
+}
+BENCHMARK(BM_PthreadToEntry)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  kove::registerMenuWindow();
+  rt::THREAD();  // the bench's thread is thread 1, as the host's is
+  rt::setBackend(std::make_shared<headless::HeadlessBackend>());
+  bench::Figures figures;
+  benchmark::RunSpecifiedBenchmarks(&figures);
+#ifdef KOVE_BENCH_STARTUP
+  figures.timeStartup(KOVE_BENCH_BIN_DIR, KOVE_BENCH_CONFIG);
+#endif
+  figures.printTable();
+  rt::setBackend(nullptr);
+  benchmark::Shutdown();
+  return 0;
+}

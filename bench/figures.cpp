@@ -1,0 +1,154 @@
+#include "figures.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "process_timer.hpp"
+
+namespace bench {
+namespace {
+
+constexpr int StartupRuns = 15;
+
+double median(std::vector<std::chrono::nanoseconds> times) {
+  std::sort(times.begin(), times.end());
+  return std::chrono::duration<double>(times[times.size() / 2]).count();
+}
+
+std::string amount(std::optional<double> seconds) {
+  if (!seconds) return "-";
+  char text[32];
+  if (*seconds >= 1e-3) {
+    std::snprintf(text, sizeof text, "%.2f ms", *seconds * 1e3);
+  } else {
+    std::snprintf(text, sizeof text, "%.1f us", *seconds * 1e6);
+  }
+  return text;
+}
+
+std::string number(std::optional<double> value, const char* format) {
+  if (!value) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, format, *value);
+  return text;
+}
+
+std::optional<double> ratio(std::optional<double> a, std::optional<double> b) {
+  if (!a || !b || *b <= 0) return std::nullopt;
+  return *a / *b;
+}
+
+void line(const std::string& what, const std::string& figure, const std::string& floor,
+          std::optional<double> value, const std::string& goal, bool met) {
+  std::printf("| %-56s | %-12s | %-12s | %-8s | %-14s | %-4s |\n", what.c_str(), figure.c_str(), floor.c_str(),
+              number(value, "%.2f").c_str(), goal.c_str(), value ? (met ? "yes" : "NO") : "-");
+}
+
+}  // namespace
+
+void Figures::ReportRuns(const std::vector<Run>& runs) {
+  for (const Run& run : runs) {
+    Result& r = results_[run.benchmark_name()];
+    r.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    for (const auto& [name, c] : run.counters) r.counters[name] = c.value;
+  }
+  ConsoleReporter::ReportRuns(runs);
+}
+
+const Figures::Result* Figures::find(const std::string& prefix) const {
+  for (const auto& [name, r] : results_) {
+    if (name.rfind(prefix, 0) == 0) return &r;
+  }
+  return nullptr;
+}
+
+std::optional<double> Figures::seconds(const std::string& prefix) const {
+  const Result* r = find(prefix);
+  return r ? std::optional(r->seconds) : std::nullopt;
+}
+
+std::optional<double> Figures::counter(const std::string& prefix, const std::string& name) const {
+  const Result* r = find(prefix);
+  if (!r) return std::nullopt;
+  auto it = r->counters.find(name);
+  return it == r->counters.end() ? std::nullopt : std::optional(it->second);
+}
+
+void Figures::timeStartup(const std::string& binDir, const std::string& config) {
+  const std::string shot = (std::filesystem::temp_directory_path() / "kove-bench-startup.png").string();
+  std::vector<std::chrono::nanoseconds> host, bare;
+  // Taken in turns, so that the machine's load falls on both alike.
+  for (int i = 0; i < StartupRuns; ++i) {
+    auto h = timeRuns({binDir + "/kove-host", "--screenshot", shot, "--config", config},
+                      {"KOVE_PASSWORD=bench-clave"}, 1);
+    auto b = timeRuns({binDir + "/bare_qt_window", shot}, {"QT_QPA_PLATFORM=offscreen"}, 1);
+    if (h.empty() || b.empty()) {
+      std::fprintf(stderr, "start-up: a program run failed\n");
+      return;
+    }
+    host.push_back(h.front());
+    bare.push_back(b.front());
+  }
+  std::filesystem::remove(shot);
+  hostStart_ = median(host);
+  bareStart_ = median(bare);
+}
+
+void Figures::printTable() const {
+  std::printf("\n| %-56s | %-12s | %-12s | %-8s | %-14s | %-4s |\n", "what", "figure", "floor", "ratio", "goal",
+              "met");
+  std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(58, '-').c_str(), std::string(14, '-').c_str(),
+              std::string(14, '-').c_str(), std::string(10, '-').c_str(), std::string(16, '-').c_str(),
+              std::string(6, '-').c_str());
+  const auto start = ratio(hostStart_, bareStart_);
+  line("start-up to menu painted (median of runs)", amount(hostStart_), amount(bareStart_), start, "<= 1.15",
+       start && *start <= 1.15);
+
+  const auto bareMedian = counter("BM_PthreadToEntry", "median_us");
+  const auto bareP99 = counter("BM_PthreadToEntry", "p99_us");
+  auto us = [](std::optional<double> v) { return v ? amount(*v * 1e-6) : std::string("-"); };
+  for (const auto& [what, name] : {std::pair{"Enter on a row to the procedure's first line", "BM_EnterToFirstLine"},
+                                   std::pair{"START to the procedure's first line", "BM_StartToEntry"}}) {
+    const auto median = counter(name, "median_us");
+    const auto p99 = counter(name, "p99_us");
+    const auto r = ratio(median, bareMedian);
+    line(std::string(what) + ", median", us(median), us(bareMedian), r, "<= 2", r && *r <= 2);
+    line(std::string(what) + ", p99", us(p99), us(bareP99), ratio(p99, bareP99), "(shown)", true);
+  }
+
+  struct Pair {
+    const char* what;
+    const char* measured;
+    const char* floor;
+  };
+  for (const Pair& p : {Pair{"Expandir Todo (ExpandAll + DISPLAY)", "BM_ExpandAll/Display/", "BM_ExpandAll/Loop/"},
+                        Pair{"Contraer Todo", "BM_CollapseAll/Window/", "BM_CollapseAll/Loop/"},
+                        Pair{"search hit on the last node + selection", "BM_SearchLast/Window/", "BM_SearchLast/Loop/"},
+                        Pair{"RevealNode of the last node", "BM_RevealLast/Window/", "BM_RevealLast/Loop/"}}) {
+    for (const char* nodes : {"1000", "10000", "100000"}) {
+      const auto a = seconds(std::string(p.measured) + nodes);
+      const auto b = seconds(std::string(p.floor) + nodes);
+      const auto r = ratio(a, b);
+      line(std::string(p.what) + ", " + nodes + " nodes", amount(a), amount(b), r, "<= 1.5", r && *r <= 1.5);
+    }
+  }
+  const auto display = seconds("BM_DisplayUnchanged/100000");
+  line("DISPLAY of 100000 unchanged rows (us)", amount(display), "", display ? std::optional(*display * 1e6) : std::nullopt,
+       "<= 100", display && *display <= 1e-4);
+  const auto small = seconds("BM_PropertyChange/1000");
+  const auto large = seconds("BM_PropertyChange/100000");
+  const auto property = ratio(large, small);
+  line("property change, 100000 rows (floor: 1000)", amount(large), amount(small), property, "<= 1.5",
+       property && *property <= 1.5);
+  const auto ten = seconds("BM_PostToMenus/10");
+  const auto hundred = seconds("BM_PostToMenus/100");
+  const auto posts = ratio(hundred, ten);
+  line("post to N menus until idle, N=100 (floor: N=10)", amount(hundred), amount(ten), posts, "<= 12",
+       posts && *posts <= 12);
+  const auto memory = counter("BM_MenuMemory", "KiB");
+  line("resident memory of one more open menu (KiB)", number(memory, "%.1f KiB"), "", memory, "<= 64",
+       memory && *memory <= 64);
+}
+
+}  // namespace bench

@@ -1,0 +1,35 @@
+#pragma once
+// Collects the benchmarks' results as they are reported and prints the table of
+// figures, floors and ratios against the goals.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class Figures : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override;
+  // Times the host's start-up to its menu painted offscreen against the bare Qt
+  // program's, both built in binDir.
+  void timeStartup(const std::string& binDir, const std::string& config);
+  void printTable() const;
+
+ private:
+  struct Result {
+    double seconds = 0;  // real time per iteration
+    std::map<std::string, double> counters;
+  };
+  // The first result whose name starts with prefix.
+  const Result* find(const std::string& prefix) const;
+  std::optional<double> seconds(const std::string& prefix) const;
+  std::optional<double> counter(const std::string& prefix, const std::string& name) const;
+
+  std::map<std::string, Result> results_;
+  std::optional<double> hostStart_, bareStart_;  // median seconds
+};
+
+}  // namespace bench

@@ -1,0 +1,112 @@
+// Enter on a row of the real menu, until the first line of the procedure it starts
+// runs on the procedure's own thread.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "denta/session.hpp"
+#include "headless/headless.hpp"
+#include "kove/fields.hpp"
+#include "kove/tree_app.hpp"
+#include "modules/hup.hpp"
+#include "rt/journal.hpp"
+#include "rt/thread.hpp"
+#include "wek40/wek40.hpp"
+#include "wl/error_class.hpp"
+#include "wl/translator_class.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The row of "Rave:BrwOFI" in the tree of a user with every right.
+constexpr LONG optionRow = 6;
+constexpr const char* optionWindow = "Rave:BrwOFI";
+
+// Every right, per-option checks off.
+constexpr const char* rights =
+    "[user bench]\nrights = Kove:TreeApp 1 1 1 1\n"
+    "allow = ZAPLO, AYUDASDELSISTEMA, HUP:BRWTHY, HUP:TREEAYUDA, HUP:GENAYUDA, WEK045\n"
+    "[procedure Kove:TreeApp]\noptions = 0\n";
+
+// A started thread's first moment: its start hooks run just before the procedure.
+std::atomic<Clock::rep> procedureEntered{0};
+void atThreadStart() { procedureEntered.store(Clock::now().time_since_epoch().count()); }
+
+void signOn(const std::filesystem::path& folder) {
+  WEK::USUARIO = "bench";
+  WEK::APLICACION = "HV";
+  WEK::GRUPO = "ADM";
+  WEK::PASO = "2";
+  WEK::CNFOPCION = "4.0.7";
+  GLO::USUARIO = "bench";
+  GLO::GRUPO = "ADM";
+  GLO::COMPANIA = "ACME";
+  denta::setPassword("bench-clave");
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "rights.ini") << rights;
+  wek40::loadRightsFile((folder / "rights.ini").string());
+  Hup::setHelpFolder(folder);
+}
+
+void BM_EnterToFirstLine(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / "kove-bench-enter";
+  signOn(folder);
+  auto user = std::make_unique<headless::ScriptedUser>();
+  wl::ErrorStatusClass status;
+  wl::ErrorClass errors;
+  errors.Init(status);
+  wl::TranslatorClass translator;
+  std::thread menu([&] { kove::TreeApp({errors, translator}); });
+  const int id = user->waitForWindow("P1$WINDOW");
+  user->selectRow(id, kove::field::List1, optionRow);
+  user->waitIdle(id);
+  const int hooks = rt::addThreadHooks({&atThreadStart, nullptr});
+
+  std::vector<double> samples;
+  for (auto _ : state) {
+    procedureEntered.store(0);
+    rt::Event enter;
+    enter.code = rt::event::Accepted;
+    enter.field = kove::field::List1;
+    enter.position = optionRow;
+    const auto begin = Clock::now();
+    user->post(id, enter);
+    Clock::rep at = 0;
+    while ((at = procedureEntered.load()) == 0) std::this_thread::yield();
+    const std::chrono::duration<double> took = Clock::duration(at) - begin.time_since_epoch();
+    state.SetIterationTime(took.count());
+    samples.push_back(took.count() * 1e6);
+    // The procedure's window closed and its thread ended before the next Enter.
+    user->close(user->waitForWindow(optionWindow));
+    while (rt::liveThreads() != 0) std::this_thread::yield();
+    user->waitIdle(id);
+    rt::journal().clear();
+  }
+  std::sort(samples.begin(), samples.end());
+  state.counters["median_us"] = samples[samples.size() / 2];
+  state.counters["p99_us"] = samples[samples.size() * 99 / 100];
+
+  rt::removeThreadHooks(hooks);
+  user->close(id);
+  menu.join();
+  wek40::unloadRights();
+  std::filesystem::remove_all(folder);
+  rt::journal().clear();
+  // The scripted user takes its backend away when it goes: the other benchmarks
+  // run over a headless backend again.
+  user.reset();
+  rt::setBackend(std::make_shared<headless::HeadlessBackend>());
+}
+
+BENCHMARK(BM_EnterToFirstLine)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

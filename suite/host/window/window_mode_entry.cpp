@@ -1,0 +1,82 @@
+// Window and screenshot modes: the Qt view, the host's frame, and the session
+// they run, ended in order whichever way the frame or the process is left.
+#include <QApplication>
+#include <QSocketNotifier>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "denta/session.hpp"
+#include "host_window.hpp"
+#include "output.hpp"
+#include "password_dialog.hpp"
+#include "qtview/qt_backend.hpp"
+#include "recorder.hpp"
+#include "rt/journal.hpp"
+#include "rt/thread.hpp"
+#include "screenshot.hpp"
+#include "session.hpp"
+#include "window_mode.hpp"
+
+namespace {
+
+constexpr int badUsage = 2;
+
+int runWindows(host::WindowMode& o) {
+  if (!o.screenshot.empty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(o.argc, o.argv);
+  // An ending signal leaves the event loop; the end below then runs in order.
+  std::optional<int> endedBy;
+  QSocketNotifier signalNotifier(o.endSignals.fd(), QSocketNotifier::Read);
+  QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
+    if (const auto signal = o.endSignals.take()) {
+      endedBy = signal;
+      QCoreApplication::quit();
+    }
+  });
+  if (!o.password && o.screenshot.empty()) o.password = host::askPasswordDialog(o.config.usuario);
+  if (endedBy) return host::SignalWatch::exitCode(*endedBy);
+  if (!o.password) {
+    std::cerr << "kove-host: no password (set KOVE_PASSWORD or sign on in the dialog)\n";
+    return badUsage;
+  }
+  denta::setPassword(*o.password);
+  if (o.trace) host::traceJournal();
+  auto backend = std::make_shared<qtview::QtBackend>();
+  rt::setBackend(backend);
+  int result = 0;
+  {
+    // Before the session: the module's windows open on the recording's tap.
+    std::optional<host::Recording> recording;
+    if (!o.record.empty()) recording.emplace(o.record);
+    host::Session session(o.config);
+    host::HostWindow frame(session.launcher());
+    frame.followJournal(o.trace);
+    frame.followWindows(*backend);
+    rt::setNotifyListener(1, [&frame] { frame.ring(); });
+    // Leaving the frame leaves the event loop; the end below closes the menus.
+    QObject::connect(&frame, &host::HostWindow::left, &app, &QCoreApplication::quit);
+    if (o.screenshot.empty()) {
+      frame.show();
+      result = app.exec();
+    } else {
+      result = host::screenshotMenu(session.launcher(), *backend, o.screenshot, o.expanded) ? 0 : 1;
+    }
+    // What the ending does is no user's doing.
+    recording.reset();
+    // No thread may wait on a GUI that stops: open boxes are answered, views closed.
+    backend->shutdown();
+    // Session's end closes the menus; the frame outlives the notifications.
+    rt::setNotifyListener(1, {});
+  }
+  rt::setBackend(nullptr);
+  rt::journal().setListener({});
+  if (!endedBy) endedBy = o.endSignals.take();
+  return endedBy ? host::SignalWatch::exitCode(*endedBy) : result;
+}
+
+}  // namespace
+
+extern "C" int kove_host_window_mode(host::WindowMode& mode) {
+  return runWindows(mode);
+}

@@ -1,0 +1,13 @@
+#include "window_mode.hpp"
+
+#include "module_library.hpp"
+
+namespace host {
+
+int runWindowMode(WindowMode& mode) {
+  // Kept loaded: Qt's own state must not be torn down under static destructors.
+  const SharedLibrary view(ModuleLibrary::besideExecutable("libkove_host_window.so"), true);
+  return view.symbol<WindowModeFn>(windowModeEntry)(mode);
+}
+
+}  // namespace host

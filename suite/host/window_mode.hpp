@@ -1,0 +1,33 @@
+#pragma once
+// Window and screenshot modes live in a library of their own that links Qt,
+// loaded only when one of them runs: script mode and the rights commands start
+// without loading Qt at all.
+#include <optional>
+#include <string>
+
+#include "host_config.hpp"
+#include "signal_watch.hpp"
+
+namespace host {
+
+struct WindowMode {
+  const HostConfig& config;
+  std::string screenshot;  // empty: the frame window, on the screen
+  bool expanded = false;   // screenshot: after "Expandir Todo"
+  bool trace = false;      // print the journal on stdout
+  std::string record;      // not empty: the user's actions are written there as a script
+  std::optional<std::string> password;  // none: asked for in a dialog
+  const SignalWatch& endSignals;
+  int argc;
+  char** argv;
+};
+
+// The entry point of the window library, by its unmangled name.
+inline constexpr const char* windowModeEntry = "kove_host_window_mode";
+using WindowModeFn = int (*)(WindowMode&);
+
+// Loads the window library from the executable's folder and runs the mode: the
+// exit code. ModuleError when the library is missing or lacks its entry point.
+int runWindowMode(WindowMode& mode);
+
+}  // namespace host

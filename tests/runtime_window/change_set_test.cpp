@@ -1,0 +1,169 @@
+// What the backend is sent: only the controls that changed, the row ranges that
+// differ, and rows shared with what it already holds.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "window_fixture.hpp"
+
+namespace {
+
+using namespace testwin;
+using Kind = rt::RowRange::Kind;
+
+class ChangeSets : public OpenWindowTest {
+ protected:
+  // The last change set sent for the tree list; fails the test when there is none.
+  std::vector<rt::RowRange> lastTreeRanges() {
+    const auto changes = shown->changes();
+    if (changes.empty()) {
+      ADD_FAILURE() << "no change set sent";
+      return {};
+    }
+    for (const rt::ControlChange& c : changes.back().controls) {
+      if (c.state.field == Tree) return c.rows;
+    }
+    ADD_FAILURE() << "the tree list is not in the change set";
+    return {};
+  }
+};
+
+TEST_F(ChangeSets, OnlyTheControlThatChangedIsSent) {
+  w->setText(Ok, "&Salir");
+  const auto changes = shown->changes();
+  ASSERT_EQ(changes.size(), 1u);
+  ASSERT_EQ(changes[0].controls.size(), 1u);
+  EXPECT_EQ(changes[0].controls[0].state.field, Ok);
+  EXPECT_EQ(changes[0].controls[0].state.text, "&Salir");
+}
+
+TEST_F(ChangeSets, NothingChangedSendsNothing) {
+  w->display();
+  w->setText(Ok, w->text(Ok));
+  EXPECT_TRUE(shown->changes().empty());
+}
+
+struct RowsCase {
+  const char* name;
+  std::function<void(std::vector<rt::ListRow>&)> edit;  // on the fixture's twenty rows
+  std::vector<rt::RowRange> sent;
+};
+
+void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.name; }
+
+class RowRanges : public ChangeSets, public ::testing::WithParamInterface<RowsCase> {};
+
+TEST_P(RowRanges, DisplaySendsTheRangesThatDiffer) {
+  GetParam().edit(rows.rows);
+  w->display();
+  EXPECT_EQ(lastTreeRanges(), GetParam().sent);
+  EXPECT_EQ(control(shown->last(), Tree).rows, rows.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, RowRanges,
+    ::testing::Values(
+        RowsCase{"OneText", [](auto& r) { r[4].text = "otra"; }, {{Kind::Changed, 5, 1}}},
+        RowsCase{"AdjacentRowsJoin", [](auto& r) {
+                   r[2].level = -2;
+                   r[3].icon = 1;
+                 }, {{Kind::Changed, 3, 2}}},
+        RowsCase{"RowsApart", [](auto& r) {
+                   r[0].level = -1;
+                   r[19].normalFg = 0xFF;
+                 },
+                 {{Kind::Changed, 1, 1}, {Kind::Changed, 20, 1}}},
+        RowsCase{"RowsAdded",
+                 [](auto& r) {
+                   r.push_back(row("nueva", 1));
+                   r.push_back(row("otra", 2));
+                 },
+                 {{Kind::Inserted, 21, 2}}},
+        RowsCase{"RowsRemoved", [](auto& r) { r.resize(17); }, {{Kind::Removed, 18, 3}}},
+        RowsCase{"ChangedThenRemoved",
+                 [](auto& r) {
+                   r.resize(10);
+                   r[9].text = "ultima";
+                 },
+                 {{Kind::Changed, 10, 1}, {Kind::Removed, 11, 10}}},
+        RowsCase{"AllRemoved", [](auto& r) { r.clear(); }, {{Kind::Removed, 1, 20}}}));
+
+TEST_F(ChangeSets, RowsThatDidNotChangeAreSharedNotCopied) {
+  const rt::ListRows before = control(shown->last(), Tree).rows;
+  rows.rows[4].text = "otra";
+  w->display();
+  const rt::ListRows after = control(shown->last(), Tree).rows;
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after.sameRow(i, before), i != 4) << "row " << i + 1;
+  }
+}
+
+// A source that counts its changes and every row read from it.
+class CountedRows : public rt::ListSource {
+ public:
+  explicit CountedRows(std::size_t count) {
+    for (std::size_t i = 1; i <= count; ++i) write(i, testwin::row("fila " + std::to_string(i)), true);
+  }
+  std::size_t rowCount() const override { return rows_.size(); }
+  rt::ListRow row(std::size_t pos) const override {
+    ++reads;
+    return rows_.at(pos - 1);
+  }
+  void setRowLevel(std::size_t pos, LONG level) override {
+    rt::ListRow r = rows_.at(pos - 1);
+    r.level = level;
+    write(pos, r);
+  }
+  std::uint64_t version() const override { return version_; }
+  std::uint64_t rowVersion(std::size_t pos) const override { return written_.at(pos - 1); }
+
+  void write(std::size_t pos, rt::ListRow r, bool append = false) {
+    ++version_;
+    if (append) {
+      rows_.push_back(std::move(r));
+      written_.push_back(version_);
+    } else {
+      rows_.at(pos - 1) = std::move(r);
+      written_.at(pos - 1) = version_;
+    }
+  }
+  mutable std::size_t reads = 0;
+
+ private:
+  std::vector<rt::ListRow> rows_;
+  std::vector<std::uint64_t> written_;
+  std::uint64_t version_ = 0;
+};
+
+class CountedSource : public WithRecordingBackend {
+ protected:
+  CountedSource() {
+    registerTestWindow();
+    w = rt::Window::create(Definition, Label, {rt::listBinding(Tree, source)});
+    w->open();
+    source.reads = 0;
+  }
+  CountedRows source{50};
+  std::unique_ptr<rt::Window> w;
+};
+
+TEST_F(CountedSource, AnUnchangedSourceIsNotReadAgain) {
+  w->display();
+  EXPECT_EQ(source.reads, 0u);
+}
+
+TEST_F(CountedSource, OnlyTheRowsWrittenSinceAreReadAgain) {
+  source.write(7, row("siete"));
+  source.write(30, row("fila 30"));  // written, yet as it was: read, not sent
+  w->display();
+  EXPECT_EQ(source.reads, 2u);
+  ASSERT_EQ(shown->changes().size(), 1u);
+  ASSERT_EQ(shown->changes()[0].controls.size(), 1u);
+  EXPECT_EQ(shown->changes()[0].controls[0].rows, (std::vector<rt::RowRange>{{Kind::Changed, 7, 1}}));
+  EXPECT_EQ(shown->last().controls.at(Tree - 1).rows[6].text, "siete");
+}
+
+}  // namespace

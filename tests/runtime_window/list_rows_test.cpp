@@ -1,0 +1,55 @@
+// Versions of a list's rows: what each holds stays as it was, however many versions
+// come after it and however their blocks are gathered.
+#include "rt/list_source.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_window.hpp"
+
+namespace {
+
+using testwin::row;
+
+// The next version: row `changed` gets a new text, the others are kept.
+rt::ListRows withText(const rt::ListRows& before, std::size_t changed, const std::string& text) {
+  rt::ListRows::Builder next(before, before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (i == changed) {
+      next.add(row(text));
+    } else {
+      next.keep(i);
+    }
+  }
+  return next.finish();
+}
+
+TEST(ListRows, EveryVersionKeepsItsRowsThroughManyChanges) {
+  std::vector<rt::ListRow> expected;
+  for (int i = 0; i < 10; ++i) expected.push_back(row("fila " + std::to_string(i)));
+  std::vector<rt::ListRows> versions{rt::ListRows(expected)};
+  std::vector<std::vector<rt::ListRow>> contents{expected};
+  // Enough changes that the blocks are gathered into one more than once.
+  for (int n = 0; n < 200; ++n) {
+    const auto at = static_cast<std::size_t>(n % 10);
+    expected[at].text = "cambio " + std::to_string(n);
+    versions.push_back(withText(versions.back(), at, expected[at].text));
+    contents.push_back(expected);
+  }
+  for (std::size_t v = 0; v < versions.size(); ++v) EXPECT_EQ(versions[v], contents[v]) << "version " << v;
+}
+
+TEST(ListRows, KeptRowsAreTheSameObjectsAndNewOnesAreNot) {
+  const rt::ListRows first({row("uno"), row("dos"), row("tres")});
+  const rt::ListRows second = withText(first, 1, "otra");
+  EXPECT_TRUE(second.sameRow(0, first));
+  EXPECT_FALSE(second.sameRow(1, first));
+  EXPECT_TRUE(second.sameRow(2, first));
+  EXPECT_FALSE(second.shares(first));
+  EXPECT_EQ(first[1].text, "dos");
+  EXPECT_EQ(second[1].text, "otra");
+}
+
+}  // namespace
