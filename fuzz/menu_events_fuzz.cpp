@@ -114,6 +114,16 @@ class Driver {
       : in_(in), user_(user), id_(id), mayDefineSecurity_(mayDefineSecurity) {}
 
   void act() {
+    try {
+      step();
+    } catch (const headless::ActionRefused&) {
+      // What a user at the screen could not do is no step of the session.
+    }
+    settle();
+  }
+
+ private:
+  void step() {
     const auto rows = static_cast<LONG>(user_.snapshot(id_).controls.at(field::List1 - 1).rows.size());
     const auto row = [&] { return in_.ConsumeIntegralInRange<LONG>(0, rows + 1); };
     switch (in_.ConsumeIntegralInRange(0, 12)) {
@@ -129,7 +139,7 @@ class Driver {
       }
       case 5: user_.tick(id_, field::Exact, in_.ConsumeBool()); break;
       case 6: user_.press(id_, in_.PickValueInArray(buttons)); break;
-      case 7: pressKey(in_.PickValueInArray(keys)); return;
+      case 7: pressKey(in_.PickValueInArray(keys)); break;
       case 8:
         user_.resize(id_, in_.ConsumeIntegralInRange(0, 700), in_.ConsumeIntegralInRange(0, 700));
         break;
@@ -141,10 +151,7 @@ class Driver {
       case 11: queueAnswer(in_.PickValueInArray(answers)); break;
       default: user_.setExpanded(id_, field::List1, row(), in_.ConsumeBool()); break;
     }
-    settle();
   }
-
- private:
   void pressKey(int key) {
     // The security question always shows; it takes the first answer queued, or
     // none when its wait runs out.
@@ -153,7 +160,6 @@ class Driver {
     if (key == rt::key::AltF12 && answer == rt::button::Yes && mayDefineSecurity_) {
       user_.close(user_.waitForWindow("WEK045"));
     }
-    settle();
   }
   void postEvent(int code) {
     rt::Event e;

@@ -29,7 +29,7 @@ class ViewFailingOn : public rt::Backend {
     if (def.label == label_) throw std::runtime_error("the view cannot show " + label_);
     view_.opened(def, state);
   }
-  void changed(const rt::WindowSnapshot& state) override { view_.changed(state); }
+  void changed(const rt::WindowChange& change) override { view_.changed(change); }
   void closed(int windowId) override { view_.closed(windowId); }
   int message(const rt::MessageRequest& request) override { return view_.message(request); }
 

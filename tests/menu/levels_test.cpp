@@ -97,7 +97,12 @@ TEST_F(MenuLevels, AltF11IsTheLibrarysLevel) {
 
 TEST_F(MenuLevels, TreeChoiceWithNoRowIsFiveAndDispatchesNothing) {
   const int id = openRecorded();
-  chooseAndIdle(id, kove::field::List1, 0);
+  // Accepted with no row selected, as the view may report it.
+  rt::Event accepted;
+  accepted.code = rt::event::Accepted;
+  accepted.field = kove::field::List1;
+  user.post(id, accepted);
+  user.waitIdle(id);
   EXPECT_EQ(levels.accepted, wl::level::Notify);
   EXPECT_TRUE(calls("START").empty());
   EXPECT_EQ(WEK::SGAMODULO.get(), "");

@@ -52,17 +52,17 @@ class MenuLoad : public MenuTest {
  protected:
   void waitIdle(int id) { user.waitIdle(id, loadBound); }
 
-  // One user's whole session on menu k: expand, choose an option, hide the menu,
-  // select a row of its own.
+  // One user's whole session on menu k: expand, choose an option, select a row of
+  // its own, hide the menu.
   void session(int k, int id) {
     const Option& option = options[static_cast<std::size_t>(k) % options.size()];
     user.press(id, kove::field::Button7);
     waitIdle(id);
     user.choose(id, List1, rowOf(id, option.text));
     waitIdle(id);
-    user.press(id, kove::field::Button4);
-    waitIdle(id);
     user.selectRow(id, List1, finalRow(k, id));
+    waitIdle(id);
+    user.press(id, kove::field::Button4);
     waitIdle(id);
   }
   LONG finalRow(int k, int id) const {
