@@ -1,7 +1,8 @@
 # make run  - install what is missing, build, and run the host program
-# make test - install what is missing, build, and run every test
+# make test - install what is missing, build, and run every test, also under the sanitizers
 # make asan / make tsan - the tests under AddressSanitizer+UBSan / ThreadSanitizer
 # make bench - the benchmarks in a Release build, ending with the table of figures
+# make fuzz - every fuzz target for FUZZ_SECONDS each (clang, build-fuzz)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -9,7 +10,7 @@ ifdef CI
 CMAKE_FLAGS += -DKOVE_WERROR=ON
 endif
 
-.PHONY: deps build test run asan tsan bench clean
+.PHONY: deps build test run asan tsan fuzz bench clean
 
 deps:
 	@tools/install-deps
@@ -18,8 +19,12 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Every test of the plain build, then all of them under ASan/UBSan and the Qt-free
+# ones under TSan (about 13 minutes on two cores).
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+	$(MAKE) --no-print-directory asan
+	$(MAKE) --no-print-directory tsan
 
 run: build
 	tools/run-host $(BUILD)
@@ -36,6 +41,25 @@ tsan: deps
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 
+FUZZ_SECONDS ?= 30
+FUZZERS := rights_file host_config script sign_on_line ini_class menu_events
+
+# New inputs go to build-fuzz/corpus; the committed seeds under fuzz/corpus are read
+# only. A crash leaves its input as build-fuzz/crash-TARGET-*, ends that target's
+# run and fails the whole once every target has run.
+fuzz: deps
+	cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS)
+	@failed=""; for f in $(FUZZERS); do \
+	  mkdir -p build-fuzz/corpus/$$f; \
+	  echo "fuzz_$$f: $(FUZZ_SECONDS) s"; \
+	  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	    build-fuzz/bin/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -close_fd_mask=1 \
+	      -dict=fuzz/dict/$$f.dict -artifact_prefix=build-fuzz/crash-$$f- \
+	      build-fuzz/corpus/$$f fuzz/corpus/$$f || failed="$$failed fuzz_$$f"; \
+	done; \
+	[ -z "$$failed" ] || { echo "crashed:$$failed"; exit 1; }
+
 # Benchmarks run from their own Release build; bench_window prints the table last.
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -44,4 +68,4 @@ bench: deps
 	build-bench/bin/bench_window
 
 clean:
-	rm -rf build build-asan build-tsan build-bench
+	rm -rf build build-asan build-tsan build-bench build-fuzz

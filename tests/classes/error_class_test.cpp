@@ -33,13 +33,13 @@ class ErrorClassTest : public ::testing::Test {
 
 TEST_F(ErrorClassTest, ThrowStoresTheErrorAndHandsTheLineToTheSink) {
   errors.SetProcedureName("Kove:TreeApp");
-  errors.Throw(33, "Registro no encontrado", "EMPLEADO.TPS");
+  errors.Throw(33, "Registro no encontrado", "EMPLEADO.DAT");
 
   EXPECT_EQ(status.ErrorId(), 33);
   EXPECT_EQ(status.Message(), "Registro no encontrado");
-  EXPECT_EQ(status.FileName(), "EMPLEADO.TPS");
+  EXPECT_EQ(status.FileName(), "EMPLEADO.DAT");
   EXPECT_EQ(seen(),
-            std::vector<std::string>{"Kove:TreeApp: Registro no encontrado [EMPLEADO.TPS]"});
+            std::vector<std::string>{"Kove:TreeApp: Registro no encontrado [EMPLEADO.DAT]"});
 }
 
 TEST_F(ErrorClassTest, LineLeavesOutWhatIsNotKnown) {
@@ -47,16 +47,16 @@ TEST_F(ErrorClassTest, LineLeavesOutWhatIsNotKnown) {
   errors.Throw(1, "sin archivo");
   errors.SetProcedureName();
   EXPECT_EQ(errors.GetProcedureName(), "");
-  errors.Throw(2, "sin procedimiento", "A.TPS");
+  errors.Throw(2, "sin procedimiento", "A.DAT");
 
   EXPECT_EQ(seen(),
-            (std::vector<std::string>{"Kove:TreeApp: sin archivo", "sin procedimiento [A.TPS]"}));
+            (std::vector<std::string>{"Kove:TreeApp: sin archivo", "sin procedimiento [A.DAT]"}));
   EXPECT_EQ(status.ErrorId(), 2);
-  EXPECT_EQ(status.FileName(), "A.TPS");
+  EXPECT_EQ(status.FileName(), "A.DAT");
 }
 
 TEST_F(ErrorClassTest, ClearForgetsTheLastError) {
-  errors.Throw(7, "falla", "B.TPS");
+  errors.Throw(7, "falla", "B.DAT");
   status.Clear();
   EXPECT_EQ(status.ErrorId(), 0);
   EXPECT_EQ(status.Message(), "");
@@ -65,7 +65,7 @@ TEST_F(ErrorClassTest, ClearForgetsTheLastError) {
 
 TEST_F(ErrorClassTest, RegisteredSecretNeverReachesStatusOrSink) {
   rt::journal().addSecret("clave-9f3");
-  errors.Throw(5, "acceso denegado con clave-9f3", "USR.TPS");
+  errors.Throw(5, "acceso denegado con clave-9f3", "USR.DAT");
   rt::journal().removeSecret("clave-9f3");
 
   EXPECT_EQ(status.Message(), "acceso denegado con ***");
@@ -78,8 +78,8 @@ TEST(ErrorClassDefaultSink, WritesTheLineToStderr) {
   wl::ErrorClass errors;  // no status: the line is still reported
   errors.SetProcedureName("Rave:SlcEMP");
   ::testing::internal::CaptureStderr();
-  errors.Throw(9, "archivo bloqueado", "EMP.TPS");
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Rave:SlcEMP: archivo bloqueado [EMP.TPS]\n");
+  errors.Throw(9, "archivo bloqueado", "EMP.DAT");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Rave:SlcEMP: archivo bloqueado [EMP.DAT]\n");
   EXPECT_EQ(errors.Status(), nullptr);
 }
 
@@ -90,7 +90,7 @@ TEST_F(ErrorClassTest, ThreadsReportingAtOnceGiveWholeLines) {
     threads.emplace_back([this, t] {
       for (int i = 0; i < perThread; ++i) {
         errors.SetProcedureName(t % 2 == 0 ? "Uno:Proc" : "Dos:Proc");
-        errors.Throw(t, "mensaje", "F.TPS");
+        errors.Throw(t, "mensaje", "F.DAT");
       }
     });
   }
@@ -99,7 +99,7 @@ TEST_F(ErrorClassTest, ThreadsReportingAtOnceGiveWholeLines) {
   const auto all = seen();
   ASSERT_EQ(all.size(), 4u * perThread);
   for (const auto& line : all) {
-    EXPECT_TRUE(line == "Uno:Proc: mensaje [F.TPS]" || line == "Dos:Proc: mensaje [F.TPS]") << line;
+    EXPECT_TRUE(line == "Uno:Proc: mensaje [F.DAT]" || line == "Dos:Proc: mensaje [F.DAT]") << line;
   }
   EXPECT_EQ(status.Message(), "mensaje");
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "case_name.hpp"
 #include "denta/session.hpp"
 #include "kove/sign_on.hpp"
 #include "launch_fixture.hpp"
@@ -119,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Nodes, AdministrationPathTest,
                          ::testing::Values(AdminCase{"Administracion", "ZAPLO"},
                                            AdminCase{"ADMINISTRACION", "zaplo   "},
                                            AdminCase{"Otro modulo", "ZAPLO"}, AdminCase{"", "ZaPLO"},
-                                           AdminCase{" Hojas de Vida", "ZAPLO"}));
+                                           AdminCase{" Hojas de Vida", "ZAPLO"}),
+                         testing_support::CaseName{});
 
 class NotAdministrationTest : public AdministrationTest, public ::testing::WithParamInterface<AdminCase> {};
 
@@ -134,7 +136,8 @@ TEST_P(NotAdministrationTest, OtherKeysRunNothing) {
 INSTANTIATE_TEST_SUITE_P(Keys, NotAdministrationTest,
                          ::testing::Values(AdminCase{"Administracion", "HUP:BRWTHY"},
                                            AdminCase{"Administracion", " ZAPLO"},
-                                           AdminCase{"Administracion", "ZAPLO2"}));
+                                           AdminCase{"Administracion", "ZAPLO2"}),
+                         testing_support::CaseName{});
 
 // The command line keeps its width, cut at 255; a cut sign-on would give the
 // program another company, so it is not sent and the user is told.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "expected_tree.hpp"
 #include "kove/tree_building.hpp"
 #include "launch_fixture.hpp"
@@ -46,7 +47,8 @@ TEST_P(HelpStartTest, StartsWithTheMenusNameAndStaysVisible) {
 INSTANTIATE_TEST_SUITE_P(Rows, HelpStartTest,
                          ::testing::Values(HelpRow{"HUP:BRWTHY", "Hup:BrwTHY"},
                                            HelpRow{"HUP:TREEAYUDA", "Hup:TreeAyuda"},
-                                           HelpRow{"hup:treeayuda   ", "Hup:TreeAyuda"}));
+                                           HelpRow{"hup:treeayuda   ", "Hup:TreeAyuda"}),
+                         testing_support::CaseName{});
 
 TEST_F(LaunchTest, HelpKeyOutsideTheTableLeavesTheThreadAlone) {
   window->run([this](rt::Window&) { state.thread = 77; });
@@ -102,6 +104,7 @@ TEST_P(SalirTest, ClosesTheMenuWhateverTheKey) {
   EXPECT_TRUE(journalArgs("RUN").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Spellings, SalirTest, ::testing::Values("Salir", "SALIR", "salir     "));
+INSTANTIATE_TEST_SUITE_P(Spellings, SalirTest, ::testing::Values("Salir", "SALIR", "salir     "),
+                         testing_support::CaseName{});
 
 }  // namespace

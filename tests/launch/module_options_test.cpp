@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "launch_fixture.hpp"
 
 namespace {
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TableRow{"PEK4:BRWITT", "Pek4:BrwITT"}, TableRow{"VELTA:BRWHABT", "Velta:BrwHABT"},
                       TableRow{"PEK4:BRWHAB", "Pek4:BrwHAB"}, TableRow{"VELTA:BRWRFM", "Velta:BrwRFM"},
                       TableRow{"PEK3:BRWMTR", "Pek3:BrwMTR"}, TableRow{"GON:BRWDCT", "Gon:BrwDCT"},
-                      TableRow{"NIRO:BRWOFIOHAV", "Niro:BrwOFIOHAV"}));
+                      TableRow{"NIRO:BRWOFIOHAV", "Niro:BrwOFIOHAV"}),
+                         testing_support::CaseName{});
 
 struct SpellingCase {
   const char* module;
@@ -73,7 +75,8 @@ TEST_P(SpellingTest, LetterCaseAndTrailingBlanksNeverCount) {
 INSTANTIATE_TEST_SUITE_P(Keys, SpellingTest,
                          ::testing::Values(SpellingCase{"Hojas de Vida", "rave:brwofi"},
                                            SpellingCase{"HOJAS DE VIDA    ", "Rave:BrwOFI       "},
-                                           SpellingCase{"hojas de vida", "RAVE:BRWOFI"}));
+                                           SpellingCase{"hojas de vida", "RAVE:BRWOFI"}),
+                         testing_support::CaseName{});
 
 class HeadTest : public LaunchTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -94,7 +97,8 @@ TEST_P(HeadTest, KeysOutsideTheTableStartNothingButMarkTheModule) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, HeadTest,
                          ::testing::Values("HOJAS DE VIDA", "?TRANSACCIONES", "?CONSULTAS", "?INFORMES",
-                                           "?REGISTRO", " RAVE:SLCEMP"));
+                                           "?REGISTRO", " RAVE:SLCEMP"),
+                         testing_support::CaseName{});
 
 struct HideCase {
   char hidetree;
@@ -121,6 +125,7 @@ TEST_P(HideTreeTest, HidesAndTellsThreadOneOnlyWhenAsked) {
 
 INSTANTIATE_TEST_SUITE_P(Flags, HideTreeTest,
                          ::testing::Values(HideCase{'1', true}, HideCase{' ', false}, HideCase{'0', false},
-                                           HideCase{'2', false}));
+                                           HideCase{'2', false}),
+                         testing_support::CaseName{});
 
 }  // namespace

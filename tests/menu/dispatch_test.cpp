@@ -171,6 +171,32 @@ TEST_F(MenuTest, HideTreeFlagHidesTheMenuAfterAStartAndEvent99999ShowsItAgain) {
   EXPECT_EQ(control(id, List1).selected, 6);
 }
 
+struct HideFlagCase {
+  const char* name;
+  const char* ocultaArbol;
+  bool hides;
+};
+
+class HideTreeFlag : public MenuTest, public ::testing::WithParamInterface<HideFlagCase> {};
+
+// Only the first character of WEK:OCULTAARBOL counts.
+TEST_P(HideTreeFlag, HidesTheMenuOnlyWhenItBeginsWithOne) {
+  WEK::OCULTAARBOL = GetParam().ocultaArbol;
+  const int id = openMenu();
+  chooseAndIdle(id, List1, 6);
+  startedProcedure("Rave:BrwOFI");
+  EXPECT_EQ(shown(id).hidden, GetParam().hides);
+  EXPECT_EQ(calls("NOTIFY").size(), GetParam().hides ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, HideTreeFlag,
+                         ::testing::Values(HideFlagCase{"OneThenZero", "10", true},
+                                           HideFlagCase{"OneThenLetters", "1abc", true},
+                                           HideFlagCase{"ZeroThenOne", "01", false},
+                                           HideFlagCase{"BlankThenOne", " 1", false},
+                                           HideFlagCase{"Two", "2", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MenuTest, PickingFromTheListOfTextsExpandsAndSelectsTheSameNodeInTheTree) {
   const int id = openMenu();
   chooseAndIdle(id, List2, 6);

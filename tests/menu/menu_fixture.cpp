@@ -17,11 +17,20 @@ namespace menutest {
 
 using namespace std::chrono_literals;
 
-MenuRun::MenuRun(wl::ErrorClass& errors, wl::TranslatorClass& translator, BYTE request)
-    : thread_([this, &errors, &translator, request] {
+MenuRun::MenuRun(wl::ErrorClass& errors, wl::TranslatorClass& translator, BYTE request,
+                 ManagerFactory makeManager)
+    : thread_([this, &errors, &translator, request, make = std::move(makeManager)] {
         denta::GlobalRequest() = request;
-        kove::TreeApp({errors, translator});
-        response_ = denta::GlobalResponse();
+        if (!make) {
+          kove::TreeApp({errors, translator});
+          response_ = denta::GlobalResponse();
+          return;
+        }
+        auto loc = std::make_unique<kove::MenuLocals>(kove::MenuServices{errors, translator});
+        loc->window = kove::CreateMenuWindow(*loc);
+        loc->manager = make(*loc);
+        response_ = loc->manager->Run();
+        loc.reset();
       }) {}
 
 MenuRun::~MenuRun() {
@@ -84,12 +93,12 @@ void MenuTest::useRights(std::string_view content) {
   wek40::loadRightsFile(rightsFile.string());
 }
 
-MenuRun& MenuTest::startMenu(BYTE request) {
-  return *runs.emplace_back(std::make_unique<MenuRun>(errors, translator, request));
+MenuRun& MenuTest::startMenu(BYTE request, ManagerFactory makeManager) {
+  return *runs.emplace_back(std::make_unique<MenuRun>(errors, translator, request, std::move(makeManager)));
 }
 
-int MenuTest::openMenu(BYTE request) {
-  startMenu(request);
+int MenuTest::openMenu(BYTE request, ManagerFactory makeManager) {
+  startMenu(request, std::move(makeManager));
   const int id = user.waitForWindow("P1$WINDOW");
   user.waitIdle(id);
   return id;

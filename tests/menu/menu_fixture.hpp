@@ -1,6 +1,7 @@
 #pragma once
 // Opens the real menu on a thread of the test and acts on it as its user would.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "headless/headless.hpp"
 #include "kove/fields.hpp"
+#include "kove/menu_window_manager.hpp"
 #include "rt/backend.hpp"
 #include "rt/journal.hpp"
 #include "wl/error_class.hpp"
@@ -27,11 +29,17 @@ inline constexpr std::string_view everyRight =
     "allow = ZAPLO, AYUDASDELSISTEMA, HUP:BRWTHY, HUP:TREEAYUDA, HUP:GENAYUDA, WEK045\n"
     "[procedure Kove:TreeApp]\noptions = 0\n";
 
-// One run of TreeApp on its own thread; its GlobalResponse once it has returned.
+// Makes the manager of a run: a manager derived from the menu's sees what its
+// overrides return.
+using ManagerFactory = std::function<std::unique_ptr<kove::MenuWindowManager>(kove::MenuLocals&)>;
+
+// One run of the menu on its own thread; its GlobalResponse once it has returned.
 class MenuRun {
  public:
-  // request: the GlobalRequest of the menu's thread when TreeApp begins.
-  MenuRun(wl::ErrorClass& errors, wl::TranslatorClass& translator, BYTE request);
+  // request: the GlobalRequest of the menu's thread when the menu begins. Without a
+  // factory the run is TreeApp's own; with one, the same steps under that manager.
+  MenuRun(wl::ErrorClass& errors, wl::TranslatorClass& translator, BYTE request,
+          ManagerFactory makeManager = {});
   ~MenuRun();
   MenuRun(const MenuRun&) = delete;
   MenuRun& operator=(const MenuRun&) = delete;
@@ -54,9 +62,9 @@ class MenuTest : public ::testing::Test {
   // Replaces the rights file of the suite.
   void useRights(std::string_view content);
   // Starts TreeApp and waits until its window is open and idle.
-  int openMenu(BYTE request = 0);
+  int openMenu(BYTE request = 0, ManagerFactory makeManager = {});
   // Starts TreeApp without waiting for a window.
-  MenuRun& startMenu(BYTE request = 0);
+  MenuRun& startMenu(BYTE request = 0, ManagerFactory makeManager = {});
   // Closes the window and waits for TreeApp to return; its GlobalResponse.
   int closeMenu(int id);
 

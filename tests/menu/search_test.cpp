@@ -81,6 +81,26 @@ TEST_F(MenuSearch, YesSearchesOnceMoreFromTheFirstRow) {
   closeMenu(id);
 }
 
+TEST_F(MenuSearch, YesThenNoWhenNothingMatchesAnywhereEndsTheWrap) {
+  const int id = openMenu();
+  user.selectRow(id, List1, 10);
+  user.waitIdle(id);
+  user.answerNextMessage(rt::button::Yes);
+  user.answerNextMessage(rt::button::No);
+  search(id, "zzz");
+  // The Yes selected row 1; the pass from the top found nothing and the No left it.
+  ASSERT_EQ(user.messages().size(), 2u);
+  EXPECT_EQ(user.messages()[1].request.text, "'zzz' not found.\r\n\r\nContinue search from beginning?");
+  EXPECT_EQ(selected(id), 1);
+  // No pass from the top is left pending: the next search begins after row 1.
+  user.tick(id, Exact, true);
+  user.answerNextMessage(rt::button::No);
+  search(id, "administracion");
+  EXPECT_EQ(user.messages().size(), 3u);
+  EXPECT_EQ(selected(id), 1);
+  closeMenu(id);
+}
+
 TEST_F(MenuSearch, SelectingARowCopiesItsTextIntoTheFindField) {
   const int id = openMenu();
   user.selectRow(id, List1, 4);

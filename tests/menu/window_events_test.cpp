@@ -1,4 +1,5 @@
 // The menu's buttons and the events that reach its window from outside.
+#include "case_name.hpp"
 #include "denta/session.hpp"
 #include "menu_fixture.hpp"
 
@@ -38,7 +39,8 @@ TEST_P(MenuResized, KeepsTheTreeNineUnitsNarrowerAndEightyNineShorterWithItsCorn
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuResized,
                          ::testing::Values(std::vector<SizeCase>{{300, 400}},
                                            std::vector<SizeCase>{{400, 500}, {200, 250}},
-                                           std::vector<SizeCase>{{225, 360}}));
+                                           std::vector<SizeCase>{{225, 360}}),
+                         testing_support::CaseName{});
 
 TEST_F(MenuTest, ExpandAndCollapseButtonsSetEverySign) {
   const int id = openMenu();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 namespace {
 
 TEST(String, AssignmentCutsToWidthAndPadsWithBlanks) {
@@ -66,14 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
                     UpperCase{0xFA, 0xDA} /* ú */, UpperCase{0xFC, 0xDC} /* ü */,
                     UpperCase{0xFE, 0xDE} /* þ */, UpperCase{0xFF, 0x9F} /* ÿ */,
                     UpperCase{0x9A, 0x8A} /* š */, UpperCase{0x9C, 0x8C} /* œ */,
-                    UpperCase{0x9E, 0x8E} /* ž */));
+                    UpperCase{0x9E, 0x8E} /* ž */),
+                         testing_support::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
     Unchanged, UpperOverWindows1252,
     testing::Values(UpperCase{'A', 'A'}, UpperCase{'1', '1'}, UpperCase{'{', '{'},
                     UpperCase{'`', '`'}, UpperCase{0xF7, 0xF7} /* ÷ */, UpperCase{0xDF, 0xDF} /* ß */,
                     UpperCase{0xB5, 0xB5} /* µ */, UpperCase{0xD1, 0xD1} /* Ñ */,
-                    UpperCase{0xDE, 0xDE} /* Þ */, UpperCase{0x80, 0x80} /* € */));
+                    UpperCase{0xDE, 0xDE} /* Þ */, UpperCase{0x80, 0x80} /* € */),
+                         testing_support::CaseName{});
 
 TEST(Text, UpperOfATextAndCaseFreeComparison) {
   EXPECT_EQ(rt::upper("rave:slcemp \xF1" "and\xFA"), "RAVE:SLCEMP \xD1" "AND\xDA");
@@ -96,15 +100,16 @@ TEST(Utf8, EveryByteSurvivesARoundTrip) {
   EXPECT_EQ(rt::fromUtf8(utf8), all);
 }
 
-struct Unmappable {
+// UTF-8 in, Windows-1252 expected.
+struct Utf8Case {
   const char* name;
   std::string utf8;
   std::string expected;
 };
 
-void PrintTo(const Unmappable& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
 
-class Utf8Unmappable : public testing::TestWithParam<Unmappable> {};
+class Utf8Unmappable : public testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8Unmappable, BecomesQuestionMark) {
   EXPECT_EQ(rt::fromUtf8(GetParam().utf8), GetParam().expected);
@@ -112,15 +117,30 @@ TEST_P(Utf8Unmappable, BecomesQuestionMark) {
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, Utf8Unmappable,
-    testing::Values(Unmappable{"Cjk", "a\xE6\x97\xA5\xE6\x9C\xAC" "b", "a??b"},
-                    Unmappable{"Emoji", "\xF0\x9F\x98\x80", "?"},
-                    Unmappable{"GreekAlpha", "\xCE\xB1", "?"},
-                    Unmappable{"StrayByte", "a\xFF" "b", "a?b"},
-                    Unmappable{"TruncatedAtEnd", "ab\xC3", "ab?"},
-                    Unmappable{"MissingContinuation", "a\xC3" "b", "a?b"},
-                    Unmappable{"Overlong", "\xC0\xAF", "?"},
-                    Unmappable{"Surrogate", "\xED\xA0\x80", "?"},
-                    Unmappable{"BeyondUnicode", "\xF4\x90\x80\x80", "?"}),
+    testing::Values(Utf8Case{"Cjk", "a\xE6\x97\xA5\xE6\x9C\xAC" "b", "a??b"},
+                    Utf8Case{"Emoji", "\xF0\x9F\x98\x80", "?"},
+                    Utf8Case{"GreekAlpha", "\xCE\xB1", "?"},
+                    Utf8Case{"StrayByte", "a\xFF" "b", "a?b"},
+                    Utf8Case{"TruncatedAtEnd", "ab\xC3", "ab?"},
+                    Utf8Case{"MissingContinuation", "a\xC3" "b", "a?b"},
+                    Utf8Case{"Overlong", "\xC0\xAF", "?"},
+                    Utf8Case{"Surrogate", "\xED\xA0\x80", "?"},
+                    Utf8Case{"BeyondUnicode", "\xF4\x90\x80\x80", "?"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The C1 controls of Unicode (U+0080 to U+009F) are not the letters Windows-1252
+// keeps at 0x80 to 0x9F.
+INSTANTIATE_TEST_SUITE_P(
+    C1Controls, Utf8Unmappable,
+    testing::Values(Utf8Case{"U0080NotTheEuroSign", "a\xC2\x80" "b", "a?b"},
+                    Utf8Case{"U008ANotSCaron", "\xC2\x8A", "?"},
+                    Utf8Case{"U009FNotYDiaeresis", "\xC2\x9F", "?"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Only the five bytes Windows-1252 leaves undefined stand for their C1 controls.
+TEST(Utf8, TheC1ControlsOfTheUndefinedBytesGiveThoseBytes) {
+  EXPECT_EQ(rt::fromUtf8("\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"), "\x81\x8D\x8F\x90\x9D");
+  EXPECT_EQ(rt::fromUtf8("\xC2\xA0"), "\xA0");  // the first code point past them
+}
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "window_fixture.hpp"
 
 namespace {
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                    r[9].text = "ultima";
                  },
                  {{Kind::Changed, 10, 1}, {Kind::Removed, 11, 10}}},
-        RowsCase{"AllRemoved", [](auto& r) { r.clear(); }, {{Kind::Removed, 1, 20}}}));
+        RowsCase{"AllRemoved", [](auto& r) { r.clear(); }, {{Kind::Removed, 1, 20}}}),
+    testing_support::CaseName{});
 
 TEST_F(ChangeSets, RowsThatDidNotChangeAreSharedNotCopied) {
   const rt::ListRows before = control(shown->last(), Tree).rows;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 namespace {
 
 struct FormatCase {
@@ -70,7 +72,8 @@ FormatCase secondColumn() {
 
 INSTANTIATE_TEST_SUITE_P(Formats, ListFormatTest,
                          ::testing::Values(treeList(), flatList(), quotedTip(), treeOptions(),
-                                           secondColumn(), FormatCase{"", fmt(0, 'L', 0)}));
+                                           secondColumn(), FormatCase{"", fmt(0, 'L', 0)}),
+                         testing_support::CaseName{});
 
 rt::WindowDef window(const char* label, const char* title) {
   rt::WindowDef w;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "denta/session.hpp"
 #include "kove/rights.hpp"
 #include "rights_file.hpp"
@@ -60,7 +61,8 @@ TEST_P(RightsSumTest, SumsTheFourBytesAsABYTE) {
 INSTANTIATE_TEST_SUITE_P(Bytes, RightsSumTest,
                          ::testing::Values(SumCase{"0 0 0 0", 0}, SumCase{"0 0 0 1", 1},
                                            SumCase{"1 2 3 4", 10}, SumCase{"200 50 5 1", 0},
-                                           SumCase{"255 255 255 255", 252}));
+                                           SumCase{"255 255 255 255", 252}),
+                         testing_support::CaseName{});
 
 TEST_F(RightsTest, RightsSumIsZeroAfterARefusal) {
   const testing_support::RightsFile rights("", "rights = ZAPLO 1 1 1 1\n");
@@ -75,7 +77,9 @@ struct SwitchCase {
   char expected;
 };
 
-void PrintTo(const SwitchCase& c, std::ostream* os) { *os << "options = " << c.options; }
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+  *os << "options = " << c.options << " gives '" << c.expected << '\'';
+}
 
 class PerOptionSwitchTest : public RightsTest, public ::testing::WithParamInterface<SwitchCase> {};
 
@@ -91,7 +95,8 @@ TEST_P(PerOptionSwitchTest, TakesTheFirstCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, PerOptionSwitchTest,
                          ::testing::Values(SwitchCase{"1", '1'}, SwitchCase{"10", '1'},
-                                           SwitchCase{"0", '0'}, SwitchCase{"\" 1\"", ' '}));
+                                           SwitchCase{"0", '0'}, SwitchCase{"\" 1\"", ' '}),
+                         testing_support::CaseName{});
 
 TEST_F(RightsTest, ControlRightsAreTwoCharactersForTheUsersGroup) {
   const testing_support::RightsFile rights("",

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "tree_window_fixture.hpp"
 
 namespace {
@@ -100,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DepthCase{{1, 3}, {-1, 3}},               // depth 3 right under depth 1
                       DepthCase{{-2, -2, 1}, {2, 2, 1}},         // equal or shallower next: open
                       DepthCase{{-1, -2, -3}, {-1, -2, 3}},      // the last node has no children
-                      DepthCase{{3}, {3}}, DepthCase{{}, {}}));
+                      DepthCase{{3}, {3}}, DepthCase{{}, {}}),
+                         testing_support::CaseName{});
 
 struct RevealCase {
   const char* name;

@@ -28,8 +28,7 @@ class SearchTest : public TreeWindowTest {
       find = text;
       exact = exactly;
       w.select(kove::field::List1, selectedRow);
-      wrapPending = kove::SearchMenuTree(tree, w, find, exact);
-      return wrapPending;
+      return kove::SearchMenuTree(tree, w, find, exact);
     });
   }
 
@@ -159,33 +158,29 @@ TEST_F(SearchTest, LastRowSelectedGoesStraightToTheQuestion) {
   EXPECT_EQ(list().pointer, 1u);  // no row was fetched
 }
 
-TEST_F(SearchTest, YesSearchesAgainFromTheFirstRow) {
+TEST_F(SearchTest, YesSelectsTheFirstRowAndAsksForTheSearchAgain) {
   user.answerNextMessage(rt::button::Yes);
-  // Only node 1 reads exactly "Administracion".
   EXPECT_TRUE(search("administracion", 1, 10));
   waitIdle();
 
   EXPECT_EQ(user.messages().size(), 1u);
   const ListState state = list();
   EXPECT_EQ(state.selected, 1);
-  EXPECT_EQ(state.firstVisible, 1);
-  EXPECT_EQ(state.height, listHeightAfterHit);
-  EXPECT_EQ(postedEvents(), (std::vector<std::vector<int>>{{rt::event::Accepted, kove::field::Find, 0},
-                                                           {rt::event::NewSelection, kove::field::List1, 1}}));
+  EXPECT_EQ(state.height, listHeightAtStart);  // nothing was found yet
+  // The search runs again when the find field's Accepted comes back to the menu.
+  EXPECT_EQ(postedEvents(), (std::vector<std::vector<int>>{{rt::event::Accepted, kove::field::Find, 0}}));
 }
 
-TEST_F(SearchTest, YesThenNoWhenNothingMatchesAnywhere) {
-  user.answerNextMessage(rt::button::Yes);
-  user.answerNextMessage(rt::button::No);
-  EXPECT_TRUE(search("zzz", 0, 10));
-  waitIdle();
-
-  ASSERT_EQ(user.messages().size(), 2u);
-  EXPECT_EQ(user.messages()[1].request.text, "'zzz" + notFoundQuestion);
-  // The Yes selected row 1; the second pass found nothing and the No left it there.
+TEST_F(SearchTest, FromTheTopStartsAtTheFirstRowWhateverIsSelected) {
+  EXPECT_FALSE(window->run([this](rt::Window& w) {
+    find = "administracion";
+    exact = 1;
+    w.select(kove::field::List1, 10);
+    return kove::SearchMenuTree(tree, w, find, exact, true);
+  }));
+  EXPECT_TRUE(user.messages().empty());
   EXPECT_EQ(list().selected, 1);
-  EXPECT_EQ(list().height, listHeightAtStart);
-  EXPECT_FALSE(window->run([this](rt::Window&) { return wrapPending; }));
+  EXPECT_EQ(list().height, listHeightAfterHit);
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 #pragma once
 // A tree list window like the menu's, run on a thread of its own, with MenuTree
-// and the find text bound to it. Accepting the find field searches as the menu
-// does: after a Yes to the not-found question, that search starts at row 1.
+// and the find text bound to it. The window handles no event: what the tree's
+// operations post stays for the test to see (the menu's own handling of them is
+// tested on the menu).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "expected_tree.hpp"
@@ -28,19 +28,11 @@ class TreeWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     registerTreeWindow();
-    window = std::make_unique<OwnedWindow>(
-        treeDefinition, treeLabel,
-        [this] {
-          return std::vector<rt::Binding>{rt::listBinding(kove::field::List1, tree),
-                                          rt::varBinding(kove::field::Find, rt::bindText(find)),
-                                          rt::varBinding(kove::field::Exact, rt::bindByte(exact))};
-        },
-        [this](rt::Window& w, const rt::Event& e) {
-          if (e.code == rt::event::Accepted && e.field == kove::field::Find) {
-            const bool fromTop = std::exchange(wrapPending, false);
-            wrapPending = kove::SearchMenuTree(tree, w, find, exact, fromTop);
-          }
-        });
+    window = std::make_unique<OwnedWindow>(treeDefinition, treeLabel, [this] {
+      return std::vector<rt::Binding>{rt::listBinding(kove::field::List1, tree),
+                                      rt::varBinding(kove::field::Find, rt::bindText(find)),
+                                      rt::varBinding(kove::field::Exact, rt::bindByte(exact))};
+    });
     rt::journal().clear();
   }
 
@@ -88,7 +80,6 @@ class TreeWindowTest : public ::testing::Test {
   kove::MenuTree tree;
   rt::String<255> find;
   BYTE exact = 0;
-  bool wrapPending = false;
   LONG pos = 0;
   std::unique_ptr<OwnedWindow> window;
 };

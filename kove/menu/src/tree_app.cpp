@@ -14,14 +14,18 @@ namespace kove {
 MenuLocals::MenuLocals(MenuServices s) : services(s) {}
 MenuLocals::~MenuLocals() = default;
 
+std::unique_ptr<rt::Window> CreateMenuWindow(MenuLocals& loc) {
+  return rt::Window::create(menuDefinitionName, menuWindowLabel,
+                            {rt::listBinding(field::List1, loc.tree),
+                             rt::varBinding(field::Exact, rt::bindByte(loc.exact)),
+                             rt::varBinding(field::Find, rt::bindText(loc.find)),
+                             rt::listBinding(field::List2, loc.tree)});
+}
+
 void TreeApp(MenuServices services) {
   auto loc = std::make_unique<MenuLocals>(services);
   try {
-    loc->window = rt::Window::create(menuDefinitionName, menuWindowLabel,
-                                     {rt::listBinding(field::List1, loc->tree),
-                                      rt::varBinding(field::Exact, rt::bindByte(loc->exact)),
-                                      rt::varBinding(field::Find, rt::bindText(loc->find)),
-                                      rt::listBinding(field::List2, loc->tree)});
+    loc->window = CreateMenuWindow(*loc);
   } catch (const rt::WindowCreateError& e) {
     // Only a module whose definition was never registered gets here.
     services.errors.Throw(0, e.what());
