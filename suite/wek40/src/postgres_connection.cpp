@@ -1,159 +1,45 @@
 #include "postgres_connection.hpp"
 
-#include <libpq-fe.h>
+#include <dlfcn.h>
 
-#include <vector>
+#include <filesystem>
 
+#include "postgres_driver.hpp"
 #include "wek40/wek40.hpp"
 
 namespace wek40 {
 namespace {
 
-// Keeps two programs from creating or migrating the schema at the same time.
-constexpr std::string_view schemaLock = "SELECT pg_advisory_xact_lock(40451)";
-
-struct ClearResult {
-  void operator()(PGresult* r) const { PQclear(r); }
-};
-using Result = std::unique_ptr<PGresult, ClearResult>;
-struct Finish {
-  void operator()(PGconn* c) const { PQfinish(c); }
-};
-struct FreeOptions {
-  void operator()(PQconninfoOption* o) const { PQconninfoFree(o); }
-};
-
-std::string trimmedMessage(const char* message) {
-  std::string text = message ? message : "";
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
+// The driver's library beside this one. By its full path: a sanitizer's dlopen
+// would search its own run path, not this library's.
+std::string besideThisLibrary() {
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<const void*>(&besideThisLibrary), &self) == 0 || !self.dli_fname)
+    return postgresLibrary;
+  return (std::filesystem::path(self.dli_fname).parent_path() / postgresLibrary).string();
 }
 
-class PostgresConnection : public SqlConnection {
- public:
-  explicit PostgresConnection(const std::string& conninfo) : conn_(PQconnectdb(conninfo.c_str())) {
-    if (!conn_) throw RightsStoreError(name_ + ": out of memory");
-    if (PQstatus(conn_.get()) != CONNECTION_OK)
-      throw RightsStoreError(name_ + " cannot be reached: " + trimmedMessage(PQerrorMessage(conn_.get())));
-  }
-
-  void execute(std::string_view sql) override { check(Result(PQexec(conn_.get(), std::string(sql).c_str()))); }
-
-  void prepare(std::span<const std::string_view> statements) override {
-    statements_.assign(statements.begin(), statements.end());
-    prepareAll();
-  }
-
-  std::vector<SqlRow> run(std::size_t statement, const std::vector<std::string>& params) override {
-    // After a lost connection the statements are prepared again on the new one.
-    if (PQstatus(conn_.get()) == CONNECTION_BAD) {
-      PQreset(conn_.get());
-      if (PQstatus(conn_.get()) != CONNECTION_OK) lost();
-      prepareAll();
+// Loaded the first time a server is named, and kept: connections made by it may
+// live until the process ends.
+const PostgresDriver& driver() {
+  static const PostgresDriver* const loaded = [] {
+    void* library = dlopen(besideThisLibrary().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!library) {
+      const char* why = dlerror();
+      throw RightsStoreError(std::string("rights server: ") + postgresLibrary + " cannot be loaded: " +
+                             (why ? why : "unknown reason"));
     }
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    for (const std::string& p : params) {
-      values.push_back(p.c_str());
-      lengths.push_back(static_cast<int>(p.size()));
-    }
-    const Result result(PQexecPrepared(conn_.get(), statementName(statement).c_str(),
-                                       static_cast<int>(params.size()), values.data(),
-                                       lengths.data(), nullptr, 0));
-    check(result);
-    std::vector<SqlRow> rows;
-    for (int r = 0; r < PQntuples(result.get()); ++r) {
-      SqlRow& row = rows.emplace_back();
-      for (int c = 0; c < PQnfields(result.get()); ++c)
-        row.emplace_back(PQgetvalue(result.get(), r, c),
-                         static_cast<std::size_t>(PQgetlength(result.get(), r, c)));
-    }
-    return rows;
-  }
-
-  void beginWrite() override {
-    execute("BEGIN");
-    execute(schemaLock);
-  }
-  void commit() override { execute("COMMIT"); }
-  void rollback() noexcept override {
-    if (PQtransactionStatus(conn_.get()) != PQTRANS_IDLE) PQclear(PQexec(conn_.get(), "ROLLBACK"));
-  }
-
-  int schemaVersion() override {
-    const Result exists(PQexec(conn_.get(), "SELECT to_regclass('rights_schema') IS NOT NULL"));
-    check(exists);
-    if (std::string_view(PQgetvalue(exists.get(), 0, 0)) != "t") return 0;
-    const Result version(PQexec(conn_.get(), "SELECT max(version) FROM rights_schema"));
-    check(version);
-    return std::atoi(PQgetvalue(version.get(), 0, 0));
-  }
-
-  void setSchemaVersion(int version) override {
-    execute("CREATE TABLE IF NOT EXISTS rights_schema (version INTEGER NOT NULL);"
-            "DELETE FROM rights_schema;");
-    const std::string text = std::to_string(version);
-    const char* values[] = {text.c_str()};
-    check(Result(PQexecParams(conn_.get(), "INSERT INTO rights_schema (version) VALUES ($1)", 1,
-                              nullptr, values, nullptr, nullptr, 0)));
-  }
-
-  const std::string& name() const override { return name_; }
-
- private:
-  static std::string statementName(std::size_t statement) {
-    return "kove_rights_" + std::to_string(statement);
-  }
-
-  void prepareAll() {
-    for (std::size_t i = 0; i < statements_.size(); ++i) {
-      check(Result(PQprepare(conn_.get(), statementName(i).c_str(),
-                             std::string(statements_[i]).c_str(), 0, nullptr)));
-    }
-  }
-
-  [[noreturn]] void lost() const {
-    throw RightsStoreError(name_ + " cannot be reached: " + trimmedMessage(PQerrorMessage(conn_.get())));
-  }
-
-  void check(const Result& result) const {
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
-    if (PQstatus(conn_.get()) == CONNECTION_BAD) lost();
-    throw RightsStoreError(name_ + ": " + trimmedMessage(result ? PQresultErrorMessage(result.get())
-                                                                 : PQerrorMessage(conn_.get())));
-  }
-
-  std::string name_ = "rights server";
-  std::unique_ptr<PGconn, Finish> conn_;
-  std::vector<std::string_view> statements_;
-};
-
-std::unique_ptr<PQconninfoOption, FreeOptions> parsed(const std::string& conninfo) {
-  char* error = nullptr;
-  std::unique_ptr<PQconninfoOption, FreeOptions> options(PQconninfoParse(conninfo.c_str(), &error));
-  PQfreemem(error);
-  return options;
+    const auto entry = reinterpret_cast<PostgresDriverEntry>(dlsym(library, postgresDriverEntry));
+    if (!entry) throw RightsStoreError(std::string("rights server: ") + postgresLibrary + " offers no driver");
+    return entry();
+  }();
+  return *loaded;
 }
 
 }  // namespace
 
-bool holdsPassword(const std::string& conninfo) {
-  const auto options = parsed(conninfo);
-  if (!options) return true;
-  for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
-    if (std::string_view(o->keyword) == "password" && o->val) return true;
-  }
-  return false;
-}
+std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo) { return driver().connect(conninfo); }
 
-std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo) {
-  // The conninfo itself is never repeated in a message: it may hold what it must not.
-  if (!parsed(conninfo)) throw RightsStoreError("rights server: the connection string cannot be parsed");
-  if (holdsPassword(conninfo))
-    throw RightsStoreError("rights server: the connection string must not hold a password "
-                           "(set PGPASSWORD or use ~/.pgpass)");
-  return std::make_unique<PostgresConnection>(conninfo);
-}
+bool holdsPassword(const std::string& conninfo) { return driver().holdsPassword(conninfo); }
 
 }  // namespace wek40

@@ -13,6 +13,10 @@ namespace rt {
 // The text without its trailing blanks.
 constexpr std::string_view clip(std::string_view s) {
   std::size_t n = s.size();
+  // Fixed-width fields end mostly in blanks: eight at a time first.
+  constexpr std::string_view eightBlanks = "        ";
+  while (n >= eightBlanks.size() && s.substr(n - eightBlanks.size(), eightBlanks.size()) == eightBlanks)
+    n -= eightBlanks.size();
   while (n > 0 && s[n - 1] == ' ') --n;
   return s.substr(0, n);
 }

@@ -1,0 +1,20 @@
+#pragma once
+// What libsuite_wek40_postgres.so offers: the PostgreSQL connection, looked up by
+// the name of one C function that returns this table.
+#include <memory>
+#include <string>
+
+#include "sql_connection.hpp"
+
+namespace wek40 {
+
+struct PostgresDriver {
+  std::unique_ptr<SqlConnection> (*connect)(const std::string& conninfo);
+  bool (*holdsPassword)(const std::string& conninfo);
+};
+
+inline constexpr const char* postgresLibrary = "libsuite_wek40_postgres.so";
+inline constexpr const char* postgresDriverEntry = "kove_postgres_driver";
+using PostgresDriverEntry = const PostgresDriver* (*)();
+
+}  // namespace wek40
