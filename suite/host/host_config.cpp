@@ -40,18 +40,18 @@ const std::map<std::string, std::map<std::string, Key>>& schema() {
        {{"usuario", text(GLO::USUARIO.capacity(), &HostConfig::usuario)},
         {"grupo", text(GLO::GRUPO.capacity(), &HostConfig::grupo)},
         {"compania", text(GLO::COMPANIA.capacity(), &HostConfig::compania)},
-        {"boton", text(1, &HostConfig::boton)},
+        {"boton", text(GLO::BOTON.capacity(), &HostConfig::boton)},
         {"qvaria", {0, [](HostConfig& c, const std::string& v) {
                       if (!parseNumber(v, c.qvaria)) throw std::invalid_argument("not a whole number");
                     }}}}},
       {"wek",
-       {{"aplicacion", text(12, &HostConfig::aplicacion)},
+       {{"aplicacion", text(WEK::APLICACION.capacity(), &HostConfig::aplicacion)},
         {"usuario", text(WEK::USUARIO.capacity(), &HostConfig::wekUsuario)},
-        {"grupo", text(4, &HostConfig::wekGrupo)},
-        {"paso", text(1, &HostConfig::paso)},
-        {"proceso", text(25, &HostConfig::proceso)},
+        {"grupo", text(WEK::GRUPO.capacity(), &HostConfig::wekGrupo)},
+        {"paso", text(WEK::PASO.capacity(), &HostConfig::paso)},
+        {"proceso", text(WEK::PROCESO.capacity(), &HostConfig::proceso)},
         {"ocultaarbol", text(WEK::OCULTAARBOL.capacity(), &HostConfig::ocultaArbol)},
-        {"cnfopcion", text(60, &HostConfig::cnfOpcion)}}},
+        {"cnfopcion", text(WEK::CNFOPCION.capacity(), &HostConfig::cnfOpcion)}}},
       {"menu",
        {{"request", {0, [](HostConfig& c, const std::string& v) {
                        unsigned n = 0;

@@ -101,11 +101,12 @@ std::string answerOfControl(std::string_view procedure, std::string_view control
   });
 }
 
-// The store the security definition works on; none loaded is a store problem too.
-RightsStore& loadedStore() {
-  const auto store = storeInForce();
+// The store the security definition works on, held while it works (a load may
+// replace the one in force meanwhile); none loaded is a store problem too.
+std::shared_ptr<RightsStore> loadedStore() {
+  auto store = storeInForce();
   if (!store) throw RightsStoreError("no rights store is loaded");
-  return *store;
+  return store;
 }
 
 void checkSaved(std::string_view procedure, std::string_view group,
@@ -168,7 +169,7 @@ std::string rightsProblem() {
 }
 
 std::vector<std::string> controlGroups() {
-  return asked(loadedStore(), [](RightsStore& s) { return s.groups(); });
+  return asked(*loadedStore(), [](RightsStore& s) { return s.groups(); });
 }
 
 std::string controlAnswer(std::string_view procedure, std::string_view control,
@@ -181,7 +182,7 @@ void saveControlRights(std::string_view procedure, std::string_view group,
   checkSaved(procedure, group, rights);
   std::vector<ControlRight> keyed;
   for (const ControlRight& right : rights) keyed.push_back({folded(right.control), right.answer});
-  loadedStore().saveControls(folded(procedure), folded(group), keyed);
+  loadedStore()->saveControls(folded(procedure), folded(group), keyed);
 }
 
 BYTE O_VERIFI(std::string_view user, std::string_view application, std::string_view key) {

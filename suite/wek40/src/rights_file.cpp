@@ -21,8 +21,8 @@ namespace {
 // The widths of the fields each name is asked with: a longer name could only be
 // matched cut, so it is refused.
 constexpr std::size_t userWidth = WEK::USUARIO.capacity();
-constexpr std::size_t procedureWidth = decltype(WEK::PROCESO.get())::size();
-constexpr std::size_t groupWidth = decltype(WEK::GRUPO.get())::size();
+constexpr std::size_t procedureWidth = WEK::PROCESO.capacity();
+constexpr std::size_t groupWidth = WEK::GRUPO.capacity();
 constexpr std::size_t controlWidth = decltype(WEKQUEUECTL::NOMBRECONTROL)::size();
 
 constexpr std::string_view blanks = " \t";

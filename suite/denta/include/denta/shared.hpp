@@ -52,6 +52,8 @@ class SharedString {
     set(v);
     return *this;
   }
+  // Characters it holds.
+  static constexpr std::size_t capacity() { return N; }
 
  private:
   mutable std::mutex mutex_;
