@@ -67,9 +67,12 @@ class Log {
 
 class Rows : public rt::ListSource {
  public:
-  std::size_t rowCount() const override { return 3; }
-  rt::ListRow row(std::size_t pos) const override { return {"Fila " + std::to_string(pos)}; }
+  std::size_t rowCount() const override { return texts_.size(); }
+  rt::SourceRow row(std::size_t pos) const override { return {texts_.at(pos - 1)}; }
   void setRowLevel(std::size_t, LONG) override {}
+
+ private:
+  std::vector<std::string> texts_{"Fila 1", "Fila 2", "Fila 3"};
 };
 
 // Records every operation with the current event it saw; hooks let a test act

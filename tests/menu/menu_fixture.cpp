@@ -122,7 +122,7 @@ int MenuTest::fieldOf(int id, std::string_view use) const {
 
 std::vector<std::string> MenuTest::treeTexts(int id) const {
   std::vector<std::string> texts;
-  for (const rt::ListRow& r : control(id, kove::field::List1).rows) texts.push_back(r.text);
+  for (const rt::ListRow& r : control(id, kove::field::List1).rows) texts.push_back(r.text.str());
   return texts;
 }
 

@@ -25,7 +25,7 @@ class Rows : public rt::ListSource {
  public:
   std::vector<rt::ListRow> rows;
   std::size_t rowCount() const override { return rows.size(); }
-  rt::ListRow row(std::size_t pos) const override { return rows.at(pos - 1); }
+  rt::SourceRow row(std::size_t pos) const override { return rows.at(pos - 1).view(); }
   void setRowLevel(std::size_t pos, LONG level) override { rows.at(pos - 1).level = level; }
 };
 

@@ -110,9 +110,9 @@ class CountedRows : public rt::ListSource {
     for (std::size_t i = 1; i <= count; ++i) write(i, testwin::row("fila " + std::to_string(i)), true);
   }
   std::size_t rowCount() const override { return rows_.size(); }
-  rt::ListRow row(std::size_t pos) const override {
+  rt::SourceRow row(std::size_t pos) const override {
     ++reads;
-    return rows_.at(pos - 1);
+    return rows_.at(pos - 1).view();
   }
   void setRowLevel(std::size_t pos, LONG level) override {
     rt::ListRow r = rows_.at(pos - 1);
@@ -166,6 +166,17 @@ TEST_F(CountedSource, OnlyTheRowsWrittenSinceAreReadAgain) {
   ASSERT_EQ(shown->changes()[0].controls.size(), 1u);
   EXPECT_EQ(shown->changes()[0].controls[0].rows, (std::vector<rt::RowRange>{{Kind::Changed, 7, 1}}));
   EXPECT_EQ(shown->last().controls.at(Tree - 1).rows[6].text, "siete");
+}
+
+TEST_F(CountedSource, ARowWhoseTextStaysKeepsTheTextItHeld) {
+  const rt::ListRows before = shown->last().controls.at(Tree - 1).rows;
+  source.setRowLevel(7, -2);
+  w->display();
+  const rt::ListRows after = shown->last().controls.at(Tree - 1).rows;
+  ASSERT_FALSE(after.sameRow(6, before));
+  EXPECT_EQ(after[6].level, -2);
+  EXPECT_TRUE(after[6].text.shares(before[6].text));
+  EXPECT_FALSE(after[7].text.shares(after[6].text));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 using testwin::row;
 
 // The next version: row `changed` gets a new text, the others are kept.
-rt::ListRows withText(const rt::ListRows& before, std::size_t changed, const std::string& text) {
+rt::ListRows withText(const rt::ListRows& before, std::size_t changed, const rt::RowText& text) {
   rt::ListRows::Builder next(before, before.size());
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (i == changed) {

@@ -16,7 +16,7 @@ void registerTestWindow() {
   rt::registerDefinition(Definition, std::move(w));
 }
 
-rt::ListRow row(std::string text, LONG level) {
+rt::ListRow row(rt::RowText text, LONG level) {
   rt::ListRow r;
   r.text = std::move(text);
   r.level = level;

@@ -23,14 +23,14 @@ inline constexpr int TreeHeight = 40;
 // Registers the definition (again: a registration replaces the earlier one).
 void registerTestWindow();
 
-rt::ListRow row(std::string text, LONG level = 1);
+rt::ListRow row(rt::RowText text, LONG level = 1);
 
 // Rows of the tree list; remembers each branch mark the list set.
 class TestRows : public rt::ListSource {
  public:
   explicit TestRows(std::vector<rt::ListRow> rows = {}) : rows(std::move(rows)) {}
   std::size_t rowCount() const override { return rows.size(); }
-  rt::ListRow row(std::size_t pos) const override { return rows.at(pos - 1); }
+  rt::SourceRow row(std::size_t pos) const override { return rows.at(pos - 1).view(); }
   void setRowLevel(std::size_t pos, LONG level) override {
     levelsSet.emplace_back(pos, level);
     rows.at(pos - 1).level = level;

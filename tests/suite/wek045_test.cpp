@@ -88,13 +88,13 @@ class Wek045Test : public suite_test::RightsTest {
   }
   static std::vector<std::string> rowTexts(const rt::ControlState& c) {
     std::vector<std::string> texts;
-    for (const rt::ListRow& row : c.rows) texts.push_back(row.text);
+    for (const rt::ListRow& row : c.rows) texts.push_back(row.text.str());
     return texts;
   }
   // The text of the row a list shows as chosen, empty when none.
   std::string chosen(int id, std::string_view use) const {
     const rt::ControlState c = control(id, use);
-    return c.selected >= 1 ? c.rows.at(static_cast<std::size_t>(c.selected - 1)).text : "";
+    return c.selected >= 1 ? c.rows.at(static_cast<std::size_t>(c.selected - 1)).text.str() : "";
   }
   std::vector<std::string> chosenRights(int id) const {
     std::vector<std::string> rights;

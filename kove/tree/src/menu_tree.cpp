@@ -4,9 +4,9 @@ namespace kove {
 
 std::size_t MenuTree::rowCount() const { return records(); }
 
-rt::ListRow MenuTree::row(std::size_t pos) const {
+rt::SourceRow MenuTree::row(std::size_t pos) const {
   const QPRC& node = at(pos);
-  return {std::string(node.TEXTO.clipped()), node.NORMALFG, node.NORMALBG, node.SELECTEDFG,
+  return {node.TEXTO.clipped(), node.NORMALFG, node.NORMALBG, node.SELECTEDFG,
           node.SELECTEDBG, node.ICONO, node.LEVEL};
 }
 

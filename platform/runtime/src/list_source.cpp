@@ -41,7 +41,10 @@ ListRows::Builder::Builder(ListRows before, std::size_t count) : before_(std::mo
   rows_.reserve(count);
 }
 
-void ListRows::Builder::keep(std::size_t i) { rows_.push_back(before_.version_->rows[i]); }
+void ListRows::Builder::keep(std::size_t i, std::size_t count) {
+  const auto first = before_.version_->rows.begin() + static_cast<std::ptrdiff_t>(i);
+  rows_.insert(rows_.end(), first, first + static_cast<std::ptrdiff_t>(count));
+}
 
 void ListRows::Builder::add(ListRow row) {
   fresh_->push_back(std::move(row));

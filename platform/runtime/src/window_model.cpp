@@ -67,6 +67,13 @@ void markResized(std::vector<RowRange>& ranges, std::size_t before, std::size_t 
   if (now < before) ranges.push_back({RowRange::Kind::Removed, now + 1, before - now});
 }
 
+// The row a list keeps for what its source shows; its text is the held row's own
+// when that text stayed.
+ListRow listRow(const SourceRow& row, const ListRow* held) {
+  RowText text = held && held->text == row.text ? held->text : RowText(row.text);
+  return {std::move(text), row.normalFg, row.normalBg, row.selectedFg, row.selectedBg, row.icon, row.level};
+}
+
 }  // namespace
 
 void Window::Impl::readRows(ControlModel& c, const ControlModel* fresh) {
@@ -86,23 +93,22 @@ void Window::Impl::readRows(ControlModel& c, const ControlModel* fresh) {
     return;
   }
   const std::size_t count = source.rowCount();
+  const std::size_t common = std::min(count, old.size());
   ListRows::Builder next(old, count);
   bool differs = count != old.size();
-  for (std::size_t pos = 1; pos <= count; ++pos) {
-    const bool held = pos <= old.size();
-    if (held && version != 0 && source.rowVersion(pos) <= since) {
-      next.keep(pos - 1);
-      continue;
-    }
-    ListRow row = source.row(pos);
-    if (held && row == old[pos - 1]) {
-      next.keep(pos - 1);
-      continue;
-    }
-    if (held) markChanged(c.unsentRows, pos);
+  std::size_t run = 0;  // the held rows from here on stay, up to the next change
+  for (std::size_t i = 0; i < common; ++i) {
+    if (version != 0 && source.rowVersion(i + 1) <= since) continue;
+    const SourceRow row = source.row(i + 1);
+    if (row == old[i]) continue;
+    next.keep(run, i - run);
+    next.add(listRow(row, &old[i]));
+    markChanged(c.unsentRows, i + 1);
     differs = true;
-    next.add(std::move(row));
+    run = i + 1;
   }
+  next.keep(run, common - run);
+  for (std::size_t i = common; i < count; ++i) next.add(listRow(source.row(i + 1), nullptr));
   if (!differs) return;  // the rows held stay, shared as they are
   markResized(c.unsentRows, old.size(), count);
   c.rows = next.finish();

@@ -18,7 +18,7 @@ class TextRows : public rt::ListSource {
  public:
   explicit TextRows(std::vector<std::string> texts) : texts_(std::move(texts)) {}
   std::size_t rowCount() const override { return texts_.size(); }
-  rt::ListRow row(std::size_t pos) const override { return {.text = texts_.at(pos - 1)}; }
+  rt::SourceRow row(std::size_t pos) const override { return {.text = texts_.at(pos - 1)}; }
   void setRowLevel(std::size_t, LONG) override {}
 
  private:

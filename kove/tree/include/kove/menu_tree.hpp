@@ -11,7 +11,7 @@ namespace kove {
 class MenuTree : public rt::Queue<QPRC>, public rt::ListSource {
  public:
   std::size_t rowCount() const override;
-  rt::ListRow row(std::size_t pos) const override;
+  rt::SourceRow row(std::size_t pos) const override;
   void setRowLevel(std::size_t pos, LONG level) override;
   std::uint64_t version() const override;
   std::uint64_t rowVersion(std::size_t pos) const override;

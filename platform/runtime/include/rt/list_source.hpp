@@ -6,21 +6,45 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rt/export.hpp"
+#include "rt/row_text.hpp"
 #include "rt/types.hpp"
 
 namespace rt {
 
 // One row as a list shows it. Colours are 0x00BBGGRR; -1 is the list's default.
-struct ListRow {
-  std::string text;  // Windows-1252, trailing blanks removed
+// Text: what holds the row's text (Windows-1252, trailing blanks removed).
+template <class Text>
+struct BasicListRow {
+  Text text;
   LONG normalFg = -1, normalBg = -1, selectedFg = -1, selectedBg = -1;
   LONG icon = 0;
   LONG level = 1;  // tree lists: depth = |level|, negative = collapsed branch
-  bool operator==(const ListRow&) const = default;
+
+  template <class Other>
+  bool sameLook(const BasicListRow<Other>& o) const {
+    return normalFg == o.normalFg && normalBg == o.normalBg && selectedFg == o.selectedFg &&
+           selectedBg == o.selectedBg && icon == o.icon && level == o.level;
+  }
+  // Same row, whatever holds the text.
+  template <class Other>
+  bool operator==(const BasicListRow<Other>& o) const {
+    return sameLook(o) && std::string_view(text) == std::string_view(o.text);
+  }
+  // The same row, its text read in place.
+  BasicListRow<std::string_view> view() const {
+    return {text, normalFg, normalBg, selectedFg, selectedBg, icon, level};
+  }
 };
+
+// A row as the list keeps it: its text shared by every copy.
+using ListRow = BasicListRow<RowText>;
+// A row as its source hands it over: the text stays the source's own, valid until
+// the source next changes.
+using SourceRow = BasicListRow<std::string_view>;
 
 // The rows of a list as last read: immutable and shared. Copying them copies one
 // pointer, and a row that did not change is the same object in every version of
@@ -92,7 +116,7 @@ class KOVE_API ListRows::Builder {
  public:
   // count: how many rows the next version will have, at most.
   Builder(ListRows before, std::size_t count);
-  void keep(std::size_t i);  // row i of the version before
+  void keep(std::size_t i, std::size_t count = 1);  // rows i.. of the version before
   void add(ListRow row);
   ListRows finish();
 
@@ -106,8 +130,9 @@ class KOVE_API ListSource {
  public:
   virtual ~ListSource();
   virtual std::size_t rowCount() const = 0;
-  // Row pos, 1-based, 1 <= pos <= rowCount().
-  virtual ListRow row(std::size_t pos) const = 0;
+  // Row pos, 1-based, 1 <= pos <= rowCount(); its text is read before the source
+  // changes again.
+  virtual SourceRow row(std::size_t pos) const = 0;
   // The user opened or closed the branch at pos from the list itself.
   virtual void setRowLevel(std::size_t pos, LONG level) = 0;
 
