@@ -18,6 +18,7 @@
 
 #include "figures.hpp"
 #include "headless/headless.hpp"
+#include "in_turns.hpp"
 #include "kove/fields.hpp"
 #include "kove/menu_window.hpp"
 #include "kove/tree_building.hpp"
@@ -57,66 +58,87 @@ struct MenuWindow {
 };
 
 void sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+  b->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
+
+std::size_t nodes(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)); }
 
 // "Expandir Todo": ExpandAll then DISPLAY; its floor, the loop alone.
-void BM_ExpandAll(benchmark::State& state, bool display) {
-  MenuWindow m(static_cast<std::size_t>(state.range(0)), true);
+void BM_ExpandAll(benchmark::State& state) {
+  MenuWindow m(nodes(state), true);
+  bench::InTurns turns;
   for (auto _ : state) {
-    state.PauseTiming();
     m.reset();
-    state.ResumeTiming();
-    kove::ExpandAll(m.tree);
-    if (display) m.window->display();
+    const double figure = bench::InTurns::time([&] {
+      kove::ExpandAll(m.tree);
+      m.window->display();
+    });
+    m.reset();
+    const double floor = bench::InTurns::time([&] { kove::ExpandAll(m.tree); });
+    turns.add(state, figure, floor);
   }
+  turns.report(state);
 }
-BENCHMARK_CAPTURE(BM_ExpandAll, Display, true)->Apply(sizes);
-BENCHMARK_CAPTURE(BM_ExpandAll, Loop, false)->Apply(sizes);
+BENCHMARK(BM_ExpandAll)->Apply(sizes);
 
 // "Contraer Todo"; its floor, the same call on a window with no list.
-void BM_CollapseAll(benchmark::State& state, bool withLists) {
-  MenuWindow m(static_cast<std::size_t>(state.range(0)), withLists);
-  LONG pos = 0;
+void BM_CollapseAll(benchmark::State& state) {
+  MenuWindow m(nodes(state), true), bare(nodes(state), false);
+  auto collapse = [](MenuWindow& w) {
+    kove::ExpandAll(w.tree);
+    w.window->display();
+    LONG pos = 0;
+    return bench::InTurns::time([&] { kove::CollapseAll(w.tree, pos, *w.window); });
+  };
+  bench::InTurns turns;
   for (auto _ : state) {
-    state.PauseTiming();
-    kove::ExpandAll(m.tree);
-    m.window->display();
-    state.ResumeTiming();
-    kove::CollapseAll(m.tree, pos, *m.window);
+    const double figure = collapse(m);
+    turns.add(state, figure, collapse(bare));
   }
+  turns.report(state);
 }
-BENCHMARK_CAPTURE(BM_CollapseAll, Window, true)->Apply(sizes);
-BENCHMARK_CAPTURE(BM_CollapseAll, Loop, false)->Apply(sizes);
+BENCHMARK(BM_CollapseAll)->Apply(sizes);
 
 // A search that finds the last node, and the new selection it posts handled as the
-// menu handles it: the event taken, its node fetched, the window displayed.
-void BM_SearchLast(benchmark::State& state, bool withLists) {
-  MenuWindow m(static_cast<std::size_t>(state.range(0)), withLists);
+// menu handles it: the event taken, its node fetched, the window displayed; its
+// floor, the same on a window with no list.
+void BM_SearchLast(benchmark::State& state) {
+  MenuWindow m(nodes(state), true), bare(nodes(state), false);
   const rt::String<255> find(bench::lastText(m.tree));
+  auto search = [&find](MenuWindow& w) {
+    return bench::InTurns::time([&] {
+      kove::SearchMenuTree(w.tree, *w.window, find, 1, true);
+      const rt::Event selection = w.window->nextEvent();
+      w.tree.get(static_cast<std::size_t>(selection.position));
+      w.window->display();
+    });
+  };
+  bench::InTurns turns;
   for (auto _ : state) {
-    kove::SearchMenuTree(m.tree, *m.window, find, 1, true);
-    const rt::Event selection = m.window->nextEvent();
-    m.tree.get(static_cast<std::size_t>(selection.position));
-    m.window->display();
+    const double figure = search(m);
+    turns.add(state, figure, search(bare));
   }
+  turns.report(state);
 }
-BENCHMARK_CAPTURE(BM_SearchLast, Window, true)->Apply(sizes);
-BENCHMARK_CAPTURE(BM_SearchLast, Loop, false)->Apply(sizes);
+BENCHMARK(BM_SearchLast)->Apply(sizes);
 
-// RevealNode of the last node, from a closed tree.
-void BM_RevealLast(benchmark::State& state, bool withLists) {
-  MenuWindow m(static_cast<std::size_t>(state.range(0)), withLists);
+// RevealNode of the last node, from a closed tree; its floor, the same on a window
+// with no list.
+void BM_RevealLast(benchmark::State& state) {
+  MenuWindow m(nodes(state), true), bare(nodes(state), false);
   const std::string key = bench::lastKey(m.tree);
+  auto reveal = [&key](MenuWindow& w) {
+    w.reset();
+    return bench::InTurns::time([&] { kove::RevealNode(w.tree, *w.window, key); });
+  };
+  bench::InTurns turns;
   for (auto _ : state) {
-    state.PauseTiming();
-    m.reset();
-    state.ResumeTiming();
-    kove::RevealNode(m.tree, *m.window, key);
+    const double figure = reveal(m);
+    turns.add(state, figure, reveal(bare));
   }
+  turns.report(state);
 }
-BENCHMARK_CAPTURE(BM_RevealLast, Window, true)->Apply(sizes);
-BENCHMARK_CAPTURE(BM_RevealLast, Loop, false)->Apply(sizes);
+BENCHMARK(BM_RevealLast)->Apply(sizes);
 
 void BM_DisplayUnchanged(benchmark::State& state) {
   MenuWindow m(static_cast<std::size_t>(state.range(0)), true);

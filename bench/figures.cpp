@@ -140,18 +140,18 @@ void Figures::printTable() const {
 
   struct Pair {
     const char* what;
-    const char* measured;
-    const char* floor;
+    const char* name;
   };
-  for (const Pair& p : {Pair{"Expandir Todo (ExpandAll + DISPLAY)", "BM_ExpandAll/Display/", "BM_ExpandAll/Loop/"},
-                        Pair{"Contraer Todo", "BM_CollapseAll/Window/", "BM_CollapseAll/Loop/"},
-                        Pair{"search hit on the last node + selection", "BM_SearchLast/Window/", "BM_SearchLast/Loop/"},
-                        Pair{"RevealNode of the last node", "BM_RevealLast/Window/", "BM_RevealLast/Loop/"}}) {
+  for (const Pair& p : {Pair{"Expandir Todo (ExpandAll + DISPLAY)", "BM_ExpandAll/"},
+                        Pair{"Contraer Todo", "BM_CollapseAll/"},
+                        Pair{"search hit on the last node + selection", "BM_SearchLast/"},
+                        Pair{"RevealNode of the last node", "BM_RevealLast/"}}) {
     for (const char* nodes : {"1000", "10000", "100000"}) {
-      const auto a = seconds(std::string(p.measured) + nodes);
-      const auto b = seconds(std::string(p.floor) + nodes);
+      const std::string name = std::string(p.name) + nodes + "/";
+      const auto a = counter(name, "figure_us");
+      const auto b = counter(name, "floor_us");
       const auto r = ratio(a, b);
-      line(std::string(p.what) + ", " + nodes + " nodes", amount(a), amount(b), r, "<= 1.5", r && *r <= 1.5);
+      line(std::string(p.what) + ", " + nodes + " nodes", us(a), us(b), r, "<= 1.5", r && *r <= 1.5);
     }
   }
   const auto display = seconds("BM_DisplayUnchanged/100000");
