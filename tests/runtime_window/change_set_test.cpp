@@ -169,6 +169,9 @@ TEST_F(CountedSource, OnlyTheRowsWrittenSinceAreReadAgain) {
 }
 
 TEST_F(CountedSource, ARowWhoseTextStaysKeepsTheTextItHeld) {
+  // Long enough not to live in the row itself: the text is shared, not copied.
+  source.write(7, row("una fila cuyo texto no cabe en la fila misma"));
+  w->display();
   const rt::ListRows before = shown->last().controls.at(Tree - 1).rows;
   source.setRowLevel(7, -2);
   w->display();
@@ -176,7 +179,7 @@ TEST_F(CountedSource, ARowWhoseTextStaysKeepsTheTextItHeld) {
   ASSERT_FALSE(after.sameRow(6, before));
   EXPECT_EQ(after[6].level, -2);
   EXPECT_TRUE(after[6].text.shares(before[6].text));
-  EXPECT_FALSE(after[7].text.shares(after[6].text));
+  EXPECT_EQ(after[6].text, "una fila cuyo texto no cabe en la fila misma");
 }
 
 }  // namespace

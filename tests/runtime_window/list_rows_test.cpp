@@ -52,4 +52,19 @@ TEST(ListRows, KeptRowsAreTheSameObjectsAndNewOnesAreNot) {
   EXPECT_EQ(second[1].text, "otra");
 }
 
+TEST(RowText, KeepsEveryTextWhole) {
+  // Either side of the length that still lives in the row itself.
+  for (const std::size_t length : {0u, 1u, 27u, 28u, 29u, 100u, 4096u}) {
+    std::string text(length, 'a');
+    if (length > 0) text.back() = '\xF1';
+    const rt::RowText held(text);
+    const rt::RowText copy = held;
+    EXPECT_EQ(held.view(), text) << length;
+    EXPECT_EQ(copy.view(), text) << length;
+    EXPECT_EQ(copy.size(), length);
+    EXPECT_EQ(copy, held);
+    EXPECT_NE(copy, rt::RowText(text + "b")) << length;
+  }
+}
+
 }  // namespace

@@ -4,12 +4,15 @@
 
 namespace rt {
 
-RowText::RowText(std::string_view text) : size_(text.size()) {
-  if (text.empty()) return;
+RowText::RowText(std::string_view text) : size_(static_cast<std::uint32_t>(text.size())) {
+  if (text.size() <= inlineSize) {
+    std::copy(text.begin(), text.end(), inline_.begin());
+    return;
+  }
   // One allocation holds the count of owners and the characters.
   auto chars = std::make_shared_for_overwrite<char[]>(text.size());
   std::copy(text.begin(), text.end(), chars.get());
-  chars_ = std::move(chars);
+  shared_ = std::move(chars);
 }
 
 }  // namespace rt
