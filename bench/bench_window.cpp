@@ -81,73 +81,64 @@ void BM_ExpandAll(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpandAll)->Apply(sizes);
 
-// "Contraer Todo"; its floor, the same call on a window with no list.
+// op, which times what it measures, on the window whose two lists show the tree,
+// against the same op on a window over a tree of the same shape with no list, in
+// turns.
+template <class Op>
+void listsAgainstNone(benchmark::State& state, Op op) {
+  MenuWindow lists(nodes(state), true), none(nodes(state), false);
+  bench::InTurns turns;
+  for (auto _ : state) {
+    const double figure = op(lists);
+    turns.add(state, figure, op(none));
+  }
+  turns.report(state);
+}
+
+// "Contraer Todo".
 void BM_CollapseAll(benchmark::State& state) {
-  MenuWindow m(nodes(state), true), bare(nodes(state), false);
-  auto collapse = [](MenuWindow& w) {
+  listsAgainstNone(state, [](MenuWindow& w) {
     kove::ExpandAll(w.tree);
     w.window->display();
     LONG pos = 0;
     return bench::InTurns::time([&] { kove::CollapseAll(w.tree, pos, *w.window); });
-  };
-  bench::InTurns turns;
-  for (auto _ : state) {
-    const double figure = collapse(m);
-    turns.add(state, figure, collapse(bare));
-  }
-  turns.report(state);
+  });
 }
 BENCHMARK(BM_CollapseAll)->Apply(sizes);
 
 // A search that finds the last node, and the new selection it posts handled as the
-// menu handles it: the event taken, its node fetched, the window displayed; its
-// floor, the same on a window with no list.
+// menu handles it: the event taken, its node fetched, the window displayed.
 void BM_SearchLast(benchmark::State& state) {
-  MenuWindow m(nodes(state), true), bare(nodes(state), false);
-  const rt::String<255> find(bench::lastText(m.tree));
-  auto search = [&find](MenuWindow& w) {
+  listsAgainstNone(state, [](MenuWindow& w) {
+    const rt::String<255> find(bench::lastText(w.tree));
     return bench::InTurns::time([&] {
       kove::SearchMenuTree(w.tree, *w.window, find, 1, true);
       const rt::Event selection = w.window->nextEvent();
       w.tree.get(static_cast<std::size_t>(selection.position));
       w.window->display();
     });
-  };
-  bench::InTurns turns;
-  for (auto _ : state) {
-    const double figure = search(m);
-    turns.add(state, figure, search(bare));
-  }
-  turns.report(state);
+  });
 }
 BENCHMARK(BM_SearchLast)->Apply(sizes);
 
-// RevealNode of the last node, from a closed tree; its floor, the same on a window
-// with no list.
+// RevealNode of the last node, from a closed tree.
 void BM_RevealLast(benchmark::State& state) {
-  MenuWindow m(nodes(state), true), bare(nodes(state), false);
-  const std::string key = bench::lastKey(m.tree);
-  auto reveal = [&key](MenuWindow& w) {
+  listsAgainstNone(state, [](MenuWindow& w) {
+    const std::string key = bench::lastKey(w.tree);
     w.reset();
     return bench::InTurns::time([&] { kove::RevealNode(w.tree, *w.window, key); });
-  };
-  bench::InTurns turns;
-  for (auto _ : state) {
-    const double figure = reveal(m);
-    turns.add(state, figure, reveal(bare));
-  }
-  turns.report(state);
+  });
 }
 BENCHMARK(BM_RevealLast)->Apply(sizes);
 
 void BM_DisplayUnchanged(benchmark::State& state) {
-  MenuWindow m(static_cast<std::size_t>(state.range(0)), true);
+  MenuWindow m(nodes(state), true);
   for (auto _ : state) m.window->display();
 }
 BENCHMARK(BM_DisplayUnchanged)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_PropertyChange(benchmark::State& state) {
-  MenuWindow m(static_cast<std::size_t>(state.range(0)), true);
+  MenuWindow m(nodes(state), true);
   LONG value = 0;
   for (auto _ : state) m.window->setProperty(0, propRaised, value ^= 1);
 }

@@ -67,11 +67,11 @@ void markResized(std::vector<RowRange>& ranges, std::size_t before, std::size_t 
   if (now < before) ranges.push_back({RowRange::Kind::Removed, now + 1, before - now});
 }
 
-// The row a list keeps for what its source shows; its text is the held row's own
-// when that text stayed.
-ListRow listRow(const SourceRow& row, const ListRow* held) {
-  RowText text = held && held->text == row.text ? held->text : RowText(row.text);
-  return {std::move(text), row.normalFg, row.normalBg, row.selectedFg, row.selectedBg, row.icon, row.level};
+// The row a list keeps for what its source shows: around the text it already held
+// when that text stayed (kept), or a text of its own.
+ListRow listRow(const SourceRow& row, const RowText* kept) {
+  return {kept ? *kept : RowText(row.text), row.normalFg, row.normalBg, row.selectedFg, row.selectedBg,
+          row.icon, row.level};
 }
 
 }  // namespace
@@ -100,9 +100,11 @@ void Window::Impl::readRows(ControlModel& c, const ControlModel* fresh) {
   for (std::size_t i = 0; i < common; ++i) {
     if (version != 0 && source.rowVersion(i + 1) <= since) continue;
     const SourceRow row = source.row(i + 1);
-    if (row == old[i]) continue;
+    const RowText& heldText = old[i].text;
+    const bool sameText = heldText == row.text;
+    if (sameText && row.sameLook(old[i])) continue;
     next.keep(run, i - run);
-    next.add(listRow(row, &old[i]));
+    next.add(listRow(row, sameText ? &heldText : nullptr));
     markChanged(c.unsentRows, i + 1);
     differs = true;
     run = i + 1;
