@@ -5,7 +5,6 @@
 #include "denta/session.hpp"
 #include "host_config.hpp"
 #include "rt/definition.hpp"
-#include "rt/text.hpp"
 #include "rt/thread.hpp"
 #include "rt/window.hpp"
 
@@ -82,11 +81,7 @@ std::optional<BYTE> MenuLauncher::Ends::wait(LONG thread, std::chrono::milliseco
 
 int menuField(std::string_view use) {
   const rt::WindowDef* def = rt::findDefinition("KOVE$kove001", "P1$WINDOW");
-  if (!def) return 0;
-  for (std::size_t i = 0; i < def->controls.size(); ++i) {
-    if (rt::sameTextNoCase(def->controls[i].use, use)) return static_cast<int>(i + 1);
-  }
-  return 0;
+  return def ? rt::fieldOf(*def, use) : 0;
 }
 
 int postToMenus(int code) {

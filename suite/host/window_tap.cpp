@@ -57,12 +57,7 @@ std::shared_ptr<WindowTap::Observer> WindowTap::observer() const {
 int WindowTap::field(int windowId, std::string_view use) const {
   std::lock_guard lock(mutex_);
   auto it = windows_.find(windowId);
-  if (it == windows_.end()) return 0;
-  const auto& controls = it->second.def.controls;
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    if (rt::sameTextNoCase(controls[i].use, use)) return static_cast<int>(i + 1);
-  }
-  return 0;
+  return it == windows_.end() ? 0 : rt::fieldOf(it->second.def, use);
 }
 
 std::optional<rt::WindowDef> WindowTap::definition(int windowId) const {

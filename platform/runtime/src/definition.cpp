@@ -74,6 +74,13 @@ const ImageResource* findImage(const WindowDef& window, std::string_view name) {
   return nullptr;
 }
 
+int fieldOf(const WindowDef& window, std::string_view use) {
+  for (std::size_t i = 0; i < window.controls.size(); ++i) {
+    if (sameTextNoCase(window.controls[i].use, use)) return static_cast<int>(i + 1);
+  }
+  return 0;
+}
+
 namespace {
 
 // Reads a signed number at the front of s and drops it; 0 when there is none.

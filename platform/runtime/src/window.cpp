@@ -117,13 +117,7 @@ LONG Window::ownerThread() const { return impl_->owner; }
 const WindowDef& Window::definition() const { return *impl_->def; }
 int Window::fieldCount() const { return static_cast<int>(impl_->controls.size()); }
 
-int Window::field(std::string_view use) const {
-  const auto& cs = impl_->controls;
-  for (std::size_t i = 0; i < cs.size(); ++i) {
-    if (sameTextNoCase(cs[i].def->use, use)) return static_cast<int>(i + 1);
-  }
-  return 0;
-}
+int Window::field(std::string_view use) const { return fieldOf(*impl_->def, use); }
 
 // The owner window matters only to a view that stacks its windows; the model
 // keeps none.

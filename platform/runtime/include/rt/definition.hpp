@@ -76,6 +76,8 @@ KOVE_API void registerDefinition(std::string_view definition, WindowDef window);
 KOVE_API const WindowDef* findDefinition(std::string_view definition, std::string_view label);
 // The image carried with a window definition, or nullptr.
 KOVE_API const ImageResource* findImage(const WindowDef& window, std::string_view name);
+// The field (1-based) of the window's control named use (letter case ignored), 0 when none.
+KOVE_API int fieldOf(const WindowDef& window, std::string_view use);
 
 // The parts of a list format string such as "88L(2)*ITQ'Nombre del Procedimiento'".
 struct ListFormat {
