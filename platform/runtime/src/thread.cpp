@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ Registry& registry();
 struct Identity {
   LONG number = 0;
   bool started = false;
-  const StackBounds* stack = nullptr;
+  const StackBounds* stack = nullptr;  // a started thread's, when it was painted
   Identity() = default;
   Identity(const Identity&) = delete;
   Identity& operator=(const Identity&) = delete;
@@ -241,10 +242,13 @@ class ThreadEnd {
 
 void* threadMain(void* arg) {
   std::unique_ptr<StartRequest> request(static_cast<StartRequest*>(arg));
-  const StackBounds stack = threadStack(stackUseMeasured());
+  // Finding the stack costs a system call: it is read here only to be painted,
+  // otherwise when asked for.
+  std::optional<StackBounds> painted;
+  if (stackUseMeasured()) painted = threadStack(true);
   self.number = request->number;
   self.started = true;
-  self.stack = &stack;
+  self.stack = painted ? &*painted : nullptr;
   registry().awaitRelease(request->number);
 
   const HookList hooks = registry().hooks();
@@ -326,7 +330,10 @@ bool shutdown(std::chrono::milliseconds timeout) {
 
 bool shuttingDown() { return closingAll(); }
 
-std::size_t stackSize() { return self.stack ? self.stack->size : 0; }
+std::size_t stackSize() {
+  if (!self.started) return 0;
+  return self.stack ? self.stack->size : threadStack(false).size;
+}
 
 std::size_t stackHighWater() { return self.stack ? highWater(*self.stack) : 0; }
 
