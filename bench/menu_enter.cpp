@@ -42,14 +42,14 @@ std::atomic<Clock::rep> procedureEntered{0};
 void atThreadStart() { procedureEntered.store(Clock::now().time_since_epoch().count()); }
 
 void signOn(const std::filesystem::path& folder) {
-  WEK::USUARIO = "bench";
-  WEK::APLICACION = "HV";
-  WEK::GRUPO = "ADM";
-  WEK::PASO = "2";
-  WEK::CNFOPCION = "4.0.7";
-  GLO::USUARIO = "bench";
-  GLO::GRUPO = "ADM";
-  GLO::COMPANIA = "ACME";
+  denta::startSession({.usuario = "bench",
+                       .grupo = "ADM",
+                       .compania = "ACME",
+                       .aplicacion = "HV",
+                       .wekUsuario = "bench",
+                       .wekGrupo = "ADM",
+                       .paso = "2",
+                       .cnfOpcion = "4.0.7"});
   denta::setPassword("bench-clave");
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "rights.ini") << rights;

@@ -92,17 +92,21 @@ void startSession(FuzzedDataProvider& in, const Setup& setup, const RightsCase& 
   const auto file = setup.folder / "RIGHTS.INI";
   std::ofstream(file) << rights.content;
   wek40::loadRightsFile(file.string());
-  WEK::USUARIO = "ana";
-  WEK::APLICACION = "HV";
-  WEK::GRUPO = "ADM";
-  WEK::PASO = "2";
-  WEK::CNFOPCION = "4.0.7";
-  WEK::OCULTAARBOL = in.PickValueInArray(hideFlags);
-  WEK::PROCESO = in.PickValueInArray(processes);
-  GLO::USUARIO = "ana";
-  GLO::GRUPO = "ADM";
-  GLO::COMPANIA = "ACME";
-  GLO::BOTON = in.ConsumeBool() ? "s" : "";
+  // Read from the input in the order it always was: the seeds keep their meaning.
+  const std::string ocultaArbol = in.PickValueInArray(hideFlags);
+  const std::string proceso = in.PickValueInArray(processes);
+  const std::string boton = in.ConsumeBool() ? "s" : "";
+  denta::startSession({.usuario = "ana",
+                       .grupo = "ADM",
+                       .compania = "ACME",
+                       .boton = boton,
+                       .aplicacion = "HV",
+                       .wekUsuario = "ana",
+                       .wekGrupo = "ADM",
+                       .paso = "2",
+                       .proceso = proceso,
+                       .ocultaArbol = ocultaArbol,
+                       .cnfOpcion = "4.0.7"});
   denta::setPassword("s3cr3t");
 }
 

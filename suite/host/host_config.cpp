@@ -34,24 +34,28 @@ Key text(std::size_t width, std::string HostConfig::*field) {
   return {width, [field](HostConfig& c, const std::string& v) { c.*field = v; }};
 }
 
+Key sessionText(std::size_t width, std::string denta::SessionValues::*field) {
+  return {width, [field](HostConfig& c, const std::string& v) { c.session.*field = v; }};
+}
+
 const std::map<std::string, std::map<std::string, Key>>& schema() {
   static const std::map<std::string, std::map<std::string, Key>> keys{
       {"glo",
-       {{"usuario", text(GLO::USUARIO.capacity(), &HostConfig::usuario)},
-        {"grupo", text(GLO::GRUPO.capacity(), &HostConfig::grupo)},
-        {"compania", text(GLO::COMPANIA.capacity(), &HostConfig::compania)},
-        {"boton", text(GLO::BOTON.capacity(), &HostConfig::boton)},
+       {{"usuario", sessionText(GLO::USUARIO.capacity(), &denta::SessionValues::usuario)},
+        {"grupo", sessionText(GLO::GRUPO.capacity(), &denta::SessionValues::grupo)},
+        {"compania", sessionText(GLO::COMPANIA.capacity(), &denta::SessionValues::compania)},
+        {"boton", sessionText(GLO::BOTON.capacity(), &denta::SessionValues::boton)},
         {"qvaria", {0, [](HostConfig& c, const std::string& v) {
-                      if (!parseNumber(v, c.qvaria)) throw std::invalid_argument("not a whole number");
+                      if (!parseNumber(v, c.session.qvaria)) throw std::invalid_argument("not a whole number");
                     }}}}},
       {"wek",
-       {{"aplicacion", text(WEK::APLICACION.capacity(), &HostConfig::aplicacion)},
-        {"usuario", text(WEK::USUARIO.capacity(), &HostConfig::wekUsuario)},
-        {"grupo", text(WEK::GRUPO.capacity(), &HostConfig::wekGrupo)},
-        {"paso", text(WEK::PASO.capacity(), &HostConfig::paso)},
-        {"proceso", text(WEK::PROCESO.capacity(), &HostConfig::proceso)},
-        {"ocultaarbol", text(WEK::OCULTAARBOL.capacity(), &HostConfig::ocultaArbol)},
-        {"cnfopcion", text(WEK::CNFOPCION.capacity(), &HostConfig::cnfOpcion)}}},
+       {{"aplicacion", sessionText(WEK::APLICACION.capacity(), &denta::SessionValues::aplicacion)},
+        {"usuario", sessionText(WEK::USUARIO.capacity(), &denta::SessionValues::wekUsuario)},
+        {"grupo", sessionText(WEK::GRUPO.capacity(), &denta::SessionValues::wekGrupo)},
+        {"paso", sessionText(WEK::PASO.capacity(), &denta::SessionValues::paso)},
+        {"proceso", sessionText(WEK::PROCESO.capacity(), &denta::SessionValues::proceso)},
+        {"ocultaarbol", sessionText(WEK::OCULTAARBOL.capacity(), &denta::SessionValues::ocultaArbol)},
+        {"cnfopcion", sessionText(WEK::CNFOPCION.capacity(), &denta::SessionValues::cnfOpcion)}}},
       {"menu",
        {{"request", {0, [](HostConfig& c, const std::string& v) {
                        unsigned n = 0;
@@ -161,18 +165,7 @@ HostConfig loadHostConfig(const std::string& path) {
 }
 
 void applySession(const HostConfig& c) {
-  GLO::USUARIO = c.usuario;
-  GLO::GRUPO = c.grupo;
-  GLO::COMPANIA = c.compania;
-  GLO::BOTON = c.boton;
-  GLO::GLO::QVARIA.setLongAt(GLO::GLO::QVARIA_EVENT_LONG, c.qvaria);
-  WEK::APLICACION = c.aplicacion;
-  WEK::USUARIO = c.wekUsuario;
-  WEK::GRUPO = c.wekGrupo;
-  WEK::PASO = c.paso;
-  WEK::PROCESO = c.proceso;
-  WEK::OCULTAARBOL = c.ocultaArbol;
-  WEK::CNFOPCION = c.cnfOpcion;
+  denta::startSession(c.session);
   if (!c.rightsFile.empty()) {
     wek40::loadRightsFile(c.rightsFile);
   } else {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "denta/session.hpp"
 #include "rt/types.hpp"
 #include "wek40/rights_store.hpp"
 
@@ -11,11 +12,7 @@ namespace host {
 
 struct HostConfig {
   std::string file;  // the configuration file as named
-  // [glo]
-  std::string usuario, grupo, compania, boton;
-  LONG qvaria = 0;  // the LONG of GLO:GLO:QVARIA that event 1024 reads
-  // [wek]
-  std::string aplicacion, wekUsuario, wekGrupo, paso, proceso, ocultaArbol, cnfOpcion;
+  denta::SessionValues session;  // [glo] and [wek]
   // [menu]
   BYTE request = 0;  // GlobalRequest of every menu's thread
   // [rights]: exactly one of the three

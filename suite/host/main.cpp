@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     const host::HostConfig config = host::loadHostConfig(options->config);
     host::applySession(config);
     if (!options->script.empty()) {
-      if (!password) password = host::askPasswordTerminal(config.usuario, endSignals.fd());
+      if (!password) password = host::askPasswordTerminal(config.session.usuario, endSignals.fd());
       if (const auto signal = endSignals.take()) return host::SignalWatch::exitCode(*signal);
       if (!password) {
         std::cerr << "kove-host: no password (set KOVE_PASSWORD)\n";

@@ -44,21 +44,15 @@ int MenuRun::response() {
 
 void MenuTest::SetUp() {
   rt::journal().clear();
-  WEK::USUARIO = "ana";
-  WEK::APLICACION = "HV";
-  WEK::GRUPO = "ADM";
-  WEK::PROCESO = "";
-  WEK::PASO = "2";
-  WEK::OCULTAARBOL = "";
-  WEK::CNFOPCION = "4.0.7";
-  WEK::SGAMODULO = "";
-  GLO::USUARIO = "ana";
+  denta::startSession({.usuario = "ana",
+                       .grupo = "ADM",
+                       .compania = "ACME",
+                       .aplicacion = "HV",
+                       .wekUsuario = "ana",
+                       .wekGrupo = "ADM",
+                       .paso = "2",
+                       .cnfOpcion = "4.0.7"});
   denta::setPassword("s3cr3t");
-  GLO::GRUPO = "ADM";
-  GLO::COMPANIA = "ACME";
-  GLO::BOTON = "";
-  GLO::MODULO = "";
-  GLO::GLO::QVARIA.setLongAt(GLO::GLO::QVARIA_EVENT_LONG, 0);
   const std::string unique = "kove-menu-" + std::to_string(getpid()) + "-" +
                              ::testing::UnitTest::GetInstance()->current_test_info()->name();
   rightsFile = std::filesystem::temp_directory_path() / (unique + ".ini");

@@ -83,10 +83,10 @@ class HostTest : public QObject {
                                          "[wek]\naplicacion = HOJASVIDA\nproceso = Rave:SlcEMP\n"
                                          "[menu]\nrequest = 2\n[rights]\nfile = sub/r.ini\n");
     const host::HostConfig c = host::loadHostConfig(path);
-    QCOMPARE(c.usuario, std::string("Ana Pe\xF1" "a"));  // Windows-1252 once read
-    QCOMPARE(c.qvaria, -7);
+    QCOMPARE(c.session.usuario, std::string("Ana Pe\xF1" "a"));  // Windows-1252 once read
+    QCOMPARE(c.session.qvaria, -7);
     QCOMPARE(c.request, BYTE{2});
-    QCOMPARE(c.proceso, std::string("Rave:SlcEMP"));
+    QCOMPARE(c.session.proceso, std::string("Rave:SlcEMP"));
     QCOMPARE(c.rightsFile, (std::filesystem::path(path).parent_path() / "sub/r.ini").string());
   }
 
@@ -158,9 +158,9 @@ class HostTest : public QObject {
     } catch (const host::ConfigError& e) {
       QFAIL(e.what());
     }
-    QCOMPARE(c.usuario, std::string("Pe\xF1" "a") + std::string(96, 'u'));
-    QCOMPARE(c.aplicacion, std::string("DOCELETRASXX"));
-    QCOMPARE(c.wekGrupo, std::string("ADMN"));
+    QCOMPARE(c.session.usuario, std::string("Pe\xF1" "a") + std::string(96, 'u'));
+    QCOMPARE(c.session.aplicacion, std::string("DOCELETRASXX"));
+    QCOMPARE(c.session.wekGrupo, std::string("ADMN"));
     QCOMPARE(c.rightsFile, (std::filesystem::path(path).parent_path() / "r.ini").string());
   }
 

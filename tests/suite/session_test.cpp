@@ -30,6 +30,24 @@ TEST(SessionVariables, QvariaLongAtItsOffset) {
   GLO::GLO::QVARIA.setLongAt(GLO::GLO::QVARIA_EVENT_LONG, 0);
 }
 
+// A new session holds what its sign-on gave and nothing a menu of the last one set.
+TEST(SessionVariables, StartingASessionSetsItsValuesAndForgetsTheLastMenus) {
+  denta::startSession({.usuario = "ana", .qvaria = 5, .aplicacion = "HV", .proceso = "Rave:SlcEMP"});
+  GLO::MODULO = "TR";
+  WEK::SGAMODULO = "Hojasdevida";
+  denta::startSession({.usuario = "luis", .grupo = "ADM", .wekUsuario = "luis", .paso = "2"});
+  EXPECT_EQ(GLO::USUARIO.get(), "luis");
+  EXPECT_EQ(GLO::GRUPO.get(), "ADM");
+  EXPECT_EQ(WEK::USUARIO.get(), "luis");
+  EXPECT_EQ(WEK::PASO.get().view(), "2");
+  EXPECT_EQ(GLO::GLO::QVARIA.longAt(GLO::GLO::QVARIA_EVENT_LONG), 0);
+  EXPECT_EQ(WEK::APLICACION.get().view(), std::string(12, ' '));
+  EXPECT_EQ(WEK::PROCESO.get().view(), std::string(25, ' '));
+  EXPECT_EQ(GLO::MODULO.get(), "");
+  EXPECT_EQ(WEK::SGAMODULO.get(), "");
+  denta::startSession({});
+}
+
 // Writers store texts made of one letter over the whole width; a reader that saw
 // two letters in one value would have seen a torn write.
 TEST(SessionVariables, ConcurrentReadsAndWritesNeverTear) {

@@ -34,6 +34,23 @@ denta::SharedByte A_VERONLY;
 
 namespace denta {
 
+void startSession(const SessionValues& v) {
+  GLO::USUARIO = v.usuario;
+  GLO::GRUPO = v.grupo;
+  GLO::COMPANIA = v.compania;
+  GLO::BOTON = v.boton;
+  GLO::MODULO = "";
+  GLO::GLO::QVARIA.setLongAt(GLO::GLO::QVARIA_EVENT_LONG, v.qvaria);
+  WEK::APLICACION = v.aplicacion;
+  WEK::USUARIO = v.wekUsuario;
+  WEK::GRUPO = v.wekGrupo;
+  WEK::PASO = v.paso;
+  WEK::PROCESO = v.proceso;
+  WEK::OCULTAARBOL = v.ocultaArbol;
+  WEK::CNFOPCION = v.cnfOpcion;
+  WEK::SGAMODULO = "";
+}
+
 void setPassword(std::string_view password) {
   // Registered before it is stored, so no reader can copy it into the journal
   // while it is not yet masked. The stored value may be cut to the variable's

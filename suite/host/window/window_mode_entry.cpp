@@ -34,7 +34,7 @@ int runWindows(host::WindowMode& o) {
       QCoreApplication::quit();
     }
   });
-  if (!o.password && o.screenshot.empty()) o.password = host::askPasswordDialog(o.config.usuario);
+  if (!o.password && o.screenshot.empty()) o.password = host::askPasswordDialog(o.config.session.usuario);
   if (endedBy) return host::SignalWatch::exitCode(*endedBy);
   if (!o.password) {
     std::cerr << "kove-host: no password (set KOVE_PASSWORD or sign on in the dialog)\n";

@@ -1,6 +1,8 @@
 #pragma once
 // The session variables of the signed-on user. GLO and WEK values are process-wide;
 // GlobalRequest, GlobalResponse and VCRRequest are per thread.
+#include <string>
+
 #include "denta/shared.hpp"
 #include "rt/export.hpp"
 
@@ -35,6 +37,18 @@ KOVE_API extern denta::SharedByte A_VERONLY;
 }  // namespace WEK
 
 namespace denta {
+// What signing on puts in the session: GLO's user, group, company and button and
+// the LONG that event 1024 reads; WEK's application, user, group, step, process,
+// tree flag and option version. The password goes through setPassword.
+struct SessionValues {
+  // Each empty unless given: a sign-on names only what it sets.
+  std::string usuario{}, grupo{}, compania{}, boton{};
+  LONG qvaria = 0;
+  std::string aplicacion{}, wekUsuario{}, wekGrupo{}, paso{}, proceso{}, ocultaArbol{}, cnfOpcion{};
+};
+// Sets every variable above, and clears what the menus of an earlier session set
+// (GLO:MODULO, WEK:SGAMODULO).
+KOVE_API void startSession(const SessionValues& values);
 // Sets GLO:PASSWORD and registers it with the journal as a secret.
 KOVE_API void setPassword(std::string_view password);
 // The calling thread's own request, response and VCR request bytes.
