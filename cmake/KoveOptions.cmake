@@ -17,6 +17,11 @@ target_link_options(kove_options INTERFACE -Wl,-z,now -Wl,--no-undefined)
 if(KOVE_SANITIZE)
   target_compile_options(kove_options INTERFACE -fsanitize=${KOVE_SANITIZE} -fno-omit-frame-pointer -g)
   target_link_options(kove_options INTERFACE -fsanitize=${KOVE_SANITIZE})
+  if(KOVE_SANITIZE MATCHES "address")
+    # The runtime's defaults, in each program (not in each library) of the build.
+    target_sources(kove_options INTERFACE
+      $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_CURRENT_LIST_DIR}/sanitizer_options.cpp>)
+  endif()
 endif()
 
 find_package(Threads REQUIRED)
