@@ -34,28 +34,29 @@ Key text(std::size_t width, std::string HostConfig::*field) {
   return {width, [field](HostConfig& c, const std::string& v) { c.*field = v; }};
 }
 
-Key sessionText(std::size_t width, std::string denta::SessionValues::*field) {
+// A key of [glo] or [wek]: the session's values are one part of the configuration.
+Key text(std::size_t width, std::string denta::SessionValues::*field) {
   return {width, [field](HostConfig& c, const std::string& v) { c.session.*field = v; }};
 }
 
 const std::map<std::string, std::map<std::string, Key>>& schema() {
   static const std::map<std::string, std::map<std::string, Key>> keys{
       {"glo",
-       {{"usuario", sessionText(GLO::USUARIO.capacity(), &denta::SessionValues::usuario)},
-        {"grupo", sessionText(GLO::GRUPO.capacity(), &denta::SessionValues::grupo)},
-        {"compania", sessionText(GLO::COMPANIA.capacity(), &denta::SessionValues::compania)},
-        {"boton", sessionText(GLO::BOTON.capacity(), &denta::SessionValues::boton)},
+       {{"usuario", text(GLO::USUARIO.capacity(), &denta::SessionValues::usuario)},
+        {"grupo", text(GLO::GRUPO.capacity(), &denta::SessionValues::grupo)},
+        {"compania", text(GLO::COMPANIA.capacity(), &denta::SessionValues::compania)},
+        {"boton", text(GLO::BOTON.capacity(), &denta::SessionValues::boton)},
         {"qvaria", {0, [](HostConfig& c, const std::string& v) {
                       if (!parseNumber(v, c.session.qvaria)) throw std::invalid_argument("not a whole number");
                     }}}}},
       {"wek",
-       {{"aplicacion", sessionText(WEK::APLICACION.capacity(), &denta::SessionValues::aplicacion)},
-        {"usuario", sessionText(WEK::USUARIO.capacity(), &denta::SessionValues::wekUsuario)},
-        {"grupo", sessionText(WEK::GRUPO.capacity(), &denta::SessionValues::wekGrupo)},
-        {"paso", sessionText(WEK::PASO.capacity(), &denta::SessionValues::paso)},
-        {"proceso", sessionText(WEK::PROCESO.capacity(), &denta::SessionValues::proceso)},
-        {"ocultaarbol", sessionText(WEK::OCULTAARBOL.capacity(), &denta::SessionValues::ocultaArbol)},
-        {"cnfopcion", sessionText(WEK::CNFOPCION.capacity(), &denta::SessionValues::cnfOpcion)}}},
+       {{"aplicacion", text(WEK::APLICACION.capacity(), &denta::SessionValues::aplicacion)},
+        {"usuario", text(WEK::USUARIO.capacity(), &denta::SessionValues::wekUsuario)},
+        {"grupo", text(WEK::GRUPO.capacity(), &denta::SessionValues::wekGrupo)},
+        {"paso", text(WEK::PASO.capacity(), &denta::SessionValues::paso)},
+        {"proceso", text(WEK::PROCESO.capacity(), &denta::SessionValues::proceso)},
+        {"ocultaarbol", text(WEK::OCULTAARBOL.capacity(), &denta::SessionValues::ocultaArbol)},
+        {"cnfopcion", text(WEK::CNFOPCION.capacity(), &denta::SessionValues::cnfOpcion)}}},
       {"menu",
        {{"request", {0, [](HostConfig& c, const std::string& v) {
                        unsigned n = 0;
