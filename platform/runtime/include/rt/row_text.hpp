@@ -24,7 +24,6 @@ class KOVE_API RowText {
   operator std::string_view() const { return view(); }  // NOLINT: read as text
   std::string str() const { return std::string(view()); }
   std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
 
   bool operator==(const RowText& other) const { return shares(other) || view() == other.view(); }
   bool operator==(std::string_view other) const { return view() == other; }
