@@ -12,7 +12,8 @@ endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(kove_options INTERFACE $<$<CONFIG:Release>:-Wno-restrict>)
 endif()
-# Threads started with small stacks must not pay for lazy binding on first calls.
+# Threads started with small stacks must not pay for lazy binding on first calls,
+# and a library missing a symbol must fail when loaded, not at that call.
 target_link_options(kove_options INTERFACE -Wl,-z,now -Wl,--no-undefined)
 if(KOVE_SANITIZE)
   target_compile_options(kove_options INTERFACE -fsanitize=${KOVE_SANITIZE} -fno-omit-frame-pointer -g)

@@ -8,8 +8,11 @@ namespace host {
 
 void SharedLibrary::Closer::operator()(void* handle) const { dlclose(handle); }
 
+// Lazy for the libraries it brings that ask for it (those under Qt): binding all of
+// them at once cost start-up some 1 500 lookups. Ours are linked to bind at load,
+// so one missing a symbol still fails here, not at its first call.
 SharedLibrary::SharedLibrary(const std::string& path, bool kept)
-    : path_(path), handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | (kept ? RTLD_NODELETE : 0))) {
+    : path_(path), handle_(dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL | (kept ? RTLD_NODELETE : 0))) {
   if (!handle_) {
     const char* why = dlerror();
     throw ModuleError(path + ": cannot be loaded: " + (why ? why : "unknown reason"));

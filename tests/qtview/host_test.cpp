@@ -13,6 +13,7 @@
 #include "fixture.hpp"
 #include "host_config.hpp"
 #include "host_window.hpp"
+#include "module_library.hpp"
 #include "rt/journal.hpp"
 #include "script.hpp"
 #include "wek40/wek40.hpp"
@@ -76,6 +77,19 @@ class HostTest : public QObject {
 
  private slots:
   void cleanup() { fixture::endOnFailure(); }
+
+  // Loaded lazily, a library linked to bind at load is still refused whole when a
+  // function it calls is missing, before any of its code can run.
+  void aLibraryMissingAFunctionIsRefusedAtLoad() {
+    try {
+      const host::SharedLibrary library(KOVE_UNRESOLVED_LIBRARY);
+      QFAIL("the library was loaded");
+    } catch (const host::ModuleError& e) {
+      const std::string what = e.what();
+      QVERIFY2(what.find("cannot be loaded") != std::string::npos, e.what());
+      QVERIFY2(what.find("kove_nowhere_defined") != std::string::npos, e.what());
+    }
+  }
 
   void aGoodConfigurationNamesItsRightsBesideIt() {
     const std::string path = writeConfig("good.ini",
