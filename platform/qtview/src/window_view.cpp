@@ -89,9 +89,12 @@ QSize largestClientSize(const QWidget& window) {
 }  // namespace
 
 WindowView::WindowView(const rt::WindowDef& def, const rt::WindowSnapshot& state)
-    : def_(def), units_(windowFont(def)) {
+    : WindowView(def, state, windowFont(def)) {}
+
+WindowView::WindowView(const rt::WindowDef& def, const rt::WindowSnapshot& state, const QFont& font)
+    : def_(def), units_(font) {
   installAccessibleWindows();
-  setFont(windowFont(def_));
+  setFont(font);
   setObjectName(toQt(def_.label));
   setAccessibleName(toQt(state.title.empty() ? def_.title : state.title));
   if (auto colour = colourOf(def_.background)) {

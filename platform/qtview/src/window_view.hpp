@@ -29,6 +29,8 @@ class WindowView : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The window's font is looked up once: a face's lookup asks the font configuration.
+  WindowView(const rt::WindowDef& def, const rt::WindowSnapshot& state, const QFont& font);
   void build();
   void setTabOrderByField();
   void place(ControlView& control);
