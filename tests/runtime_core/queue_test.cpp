@@ -102,15 +102,15 @@ TEST(Queue, PutWithNoCurrentRowIsAnError) {
 // Lists over a queue read again only the rows written since they last looked.
 TEST_F(QueueTest, EveryWriteMovesTheVersionAndStampsItsRow) {
   const std::uint64_t added = q.version();
-  EXPECT_EQ(q.writtenAt(3), added);
+  EXPECT_EQ(q.writtenVersions()[2], added);
   ASSERT_EQ(q.get(2), rt::NoError);
   q.rec.number = 20;
   ASSERT_EQ(q.put(), rt::NoError);
   EXPECT_GT(q.version(), added);
-  EXPECT_EQ(q.writtenAt(2), q.version());
-  EXPECT_LT(q.writtenAt(1), q.writtenAt(2));
+  EXPECT_EQ(q.writtenVersions()[1], q.version());
+  EXPECT_LT(q.writtenVersions()[0], q.writtenVersions()[1]);
   q.at(1).number = 10;
-  EXPECT_EQ(q.writtenAt(1), q.version());
+  EXPECT_EQ(q.writtenVersions()[0], q.version());
   const std::uint64_t beforeFree = q.version();
   q.free();
   EXPECT_GT(q.version(), beforeFree);
@@ -121,7 +121,7 @@ TEST_F(QueueTest, PutOfTheRowAsItWasWritesNothing) {
   const std::uint64_t before = q.version();
   ASSERT_EQ(q.put(), rt::NoError);
   EXPECT_EQ(q.version(), before);
-  EXPECT_LT(q.writtenAt(2), before);
+  EXPECT_LT(q.writtenVersions()[1], before);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,9 @@ class CountedRows : public rt::ListSource {
     write(pos, r);
   }
   std::uint64_t version() const override { return version_; }
-  std::uint64_t rowVersion(std::size_t pos) const override { return written_.at(pos - 1); }
+  std::span<const std::uint64_t> rowVersions() const override {
+    return keepsRowVersions ? std::span<const std::uint64_t>(written_) : std::span<const std::uint64_t>();
+  }
 
   void write(std::size_t pos, rt::ListRow r, bool append = false) {
     ++version_;
@@ -133,6 +136,7 @@ class CountedRows : public rt::ListSource {
     }
   }
   mutable std::size_t reads = 0;
+  bool keepsRowVersions = true;
 
  private:
   std::vector<rt::ListRow> rows_;
@@ -166,6 +170,20 @@ TEST_F(CountedSource, OnlyTheRowsWrittenSinceAreReadAgain) {
   ASSERT_EQ(shown->changes()[0].controls.size(), 1u);
   EXPECT_EQ(shown->changes()[0].controls[0].rows, (std::vector<rt::RowRange>{{Kind::Changed, 7, 1}}));
   EXPECT_EQ(shown->last().controls.at(Tree - 1).rows[6].text, "siete");
+}
+
+// Counted, but not row by row: once the count moved every row is read again, and
+// still only the row that differs is sent.
+TEST_F(CountedSource, ACountWithoutRowVersionsReadsEveryRow) {
+  source.keepsRowVersions = false;
+  source.write(7, row("siete"));
+  w->display();
+  EXPECT_EQ(source.reads, 50u);
+  ASSERT_EQ(shown->changes().size(), 1u);
+  EXPECT_EQ(shown->changes()[0].controls[0].rows, (std::vector<rt::RowRange>{{Kind::Changed, 7, 1}}));
+  source.reads = 0;
+  w->display();
+  EXPECT_EQ(source.reads, 0u);
 }
 
 TEST_F(CountedSource, ARowWhoseTextStaysKeepsTheTextItHeld) {

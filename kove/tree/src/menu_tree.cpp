@@ -14,6 +14,6 @@ void MenuTree::setRowLevel(std::size_t pos, LONG level) { at(pos).LEVEL = level;
 
 std::uint64_t MenuTree::version() const { return Queue::version(); }
 
-std::uint64_t MenuTree::rowVersion(std::size_t pos) const { return writtenAt(pos); }
+std::span<const std::uint64_t> MenuTree::rowVersions() const { return writtenVersions(); }
 
 }  // namespace kove

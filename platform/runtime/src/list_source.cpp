@@ -72,6 +72,6 @@ ListSource::~ListSource() = default;
 
 std::uint64_t ListSource::version() const { return 0; }
 
-std::uint64_t ListSource::rowVersion(std::size_t) const { return 0; }
+std::span<const std::uint64_t> ListSource::rowVersions() const { return {}; }
 
 }  // namespace rt

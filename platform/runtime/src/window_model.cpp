@@ -94,11 +94,14 @@ void Window::Impl::readRows(ControlModel& c, const ControlModel* fresh) {
   }
   const std::size_t count = source.rowCount();
   const std::size_t common = std::min(count, old.size());
+  // Read in one go: asking row by row cost a call for each of the rows that stayed.
+  const std::span<const std::uint64_t> written = source.rowVersions();
+  const bool counted = version != 0 && written.size() == count;
   ListRows::Builder next(old, count);
   bool differs = count != old.size();
   std::size_t run = 0;  // the held rows from here on stay, up to the next change
   for (std::size_t i = 0; i < common; ++i) {
-    if (version != 0 && source.rowVersion(i + 1) <= since) continue;
+    if (counted && written[i] <= since) continue;
     const SourceRow row = source.row(i + 1);
     const RowText& heldText = old[i].text;
     const bool sameText = heldText == row.text;

@@ -14,7 +14,7 @@ class MenuTree : public rt::Queue<QPRC>, public rt::ListSource {
   rt::SourceRow row(std::size_t pos) const override;
   void setRowLevel(std::size_t pos, LONG level) override;
   std::uint64_t version() const override;
-  std::uint64_t rowVersion(std::size_t pos) const override;
+  std::span<const std::uint64_t> rowVersions() const override;
 };
 
 }  // namespace kove

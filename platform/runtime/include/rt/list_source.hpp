@@ -5,6 +5,7 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,12 +138,13 @@ class KOVE_API ListSource {
   virtual void setRowLevel(std::size_t pos, LONG level) = 0;
 
   // A source that counts its changes says so here: version() moves on with every
-  // row written, added or removed, and rowVersion(pos) is the version at which row
-  // pos was last written. A list then reads only the rows newer than those it holds,
-  // and nothing at all while version() stands still. 0 (the default): not counted,
-  // every row is read each time.
+  // row written, added or removed, and rowVersions() holds, for each row in order,
+  // the version at which it was last written. A list then reads only the rows newer
+  // than those it holds, and nothing at all while version() stands still. A source
+  // that keeps no versions per row is read whole once version() moved; 0 (the
+  // default): not counted, every row is read each time.
   virtual std::uint64_t version() const;
-  virtual std::uint64_t rowVersion(std::size_t pos) const;
+  virtual std::span<const std::uint64_t> rowVersions() const;
 };
 
 }  // namespace rt

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -91,8 +92,8 @@ class Queue {
 
   // Moves on with every row added, written or removed.
   std::uint64_t version() const { return version_; }
-  // The version at which row pos (1-based) was last added or written; pos must exist.
-  std::uint64_t writtenAt(std::size_t pos) const { return written_.at(pos - 1); }
+  // The version at which each row was last added or written, in row order.
+  std::span<const std::uint64_t> writtenVersions() const { return written_; }
 
  private:
   std::vector<R> rows_;
