@@ -52,6 +52,7 @@ struct Window::Impl {
   std::map<int, LONG> properties;
   std::vector<ControlModel> controls;  // index = field - 1
   WindowSnapshot sent;  // what the backend was last told
+  WindowSnapshot next;  // changed()'s own, made again in place each time
 
   ControlModel* control(int field);
   const ControlModel* control(int field) const;
@@ -71,7 +72,9 @@ struct Window::Impl {
   // Stores an entry's or check box's new value into its variable and the control.
   static void storeValue(ControlModel& c, std::string_view value);
 
-  WindowSnapshot snapshot();
+  // Makes s the model as it now stands, in place: made again, a snapshot keeps the
+  // room its texts and lists had, and a call that changed nothing allocates nothing.
+  void snapshotInto(WindowSnapshot& s);
   // Opens the window on the backend with the model as it now stands.
   void opened();
   // Tells the backend what changed since it was last told (open windows only).

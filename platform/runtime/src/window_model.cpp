@@ -146,9 +146,8 @@ void Window::Impl::storeValue(ControlModel& c, std::string_view value) {
   }
 }
 
-WindowSnapshot Window::Impl::snapshot() {
+void Window::Impl::snapshotInto(WindowSnapshot& s) {
   absorbFirstVisible();
-  WindowSnapshot s;
   s.id = channel->id();
   s.thread = owner;
   s.label = def->label;
@@ -159,10 +158,10 @@ WindowSnapshot Window::Impl::snapshot() {
   s.focus = focus;
   s.alertedKeys.assign(alerted.begin(), alerted.end());
   s.properties.assign(properties.begin(), properties.end());
-  s.controls.reserve(controls.size());
+  s.controls.resize(controls.size());
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const ControlModel& c = controls[i];
-    ControlState& cs = s.controls.emplace_back();
+    ControlState& cs = s.controls[i];
     cs.field = static_cast<int>(i + 1);
     cs.text = c.text;
     cs.value = c.value;
@@ -174,26 +173,26 @@ WindowSnapshot Window::Impl::snapshot() {
     cs.firstVisible = c.firstVisible;
     cs.properties.assign(c.properties.begin(), c.properties.end());
   }
-  return s;
 }
 
 void Window::Impl::opened() {
-  sent = snapshot();
+  snapshotInto(sent);
   for (ControlModel& c : controls) c.unsentRows.clear();
   channel->backend()->opened(*def, sent);
 }
 
 void Window::Impl::changed() {
   if (!open) return;
-  WindowSnapshot now = snapshot();
+  snapshotInto(next);
   WindowChange change;
-  change.window = now;
   for (std::size_t i = 0; i < controls.size(); ++i) {
     std::vector<RowRange> rows = std::exchange(controls[i].unsentRows, {});
-    if (now.controls[i] != sent.controls[i]) change.controls.push_back({now.controls[i], std::move(rows)});
+    if (next.controls[i] != sent.controls[i]) change.controls.push_back({next.controls[i], std::move(rows)});
   }
-  if (change.controls.empty() && change.window == static_cast<const WindowState&>(sent)) return;
-  sent = std::move(now);
+  const WindowState& window = next;
+  if (change.controls.empty() && window == static_cast<const WindowState&>(sent)) return;
+  change.window = window;
+  sent = next;  // into the room sent had; both share the rows
   channel->backend()->changed(change);
 }
 
