@@ -100,6 +100,7 @@ class MenuViewTest : public QObject {
     QCOMPARE(tree_->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(control<QPushButton>("?Button7")->text(), QStringLiteral("&Expandir Todo"));
     QVERIFY(!control<QPushButton>("?Button4")->icon().isNull());
+    QCOMPARE(control<QPushButton>("?Button4")->iconSize(), QSize(20, 17));  // as subir1.ico is drawn
     QCOMPARE(control<QCheckBox>("?loc:exact")->toolTip(), QStringLiteral("Buscar Exactamente"));
     QCOMPARE(control<QLineEdit>("?loc:find")->accessibleName(), QStringLiteral("Buscar"));
     QCOMPARE(control<QLineEdit>("?loc:find")->maxLength(), 255);

@@ -82,8 +82,10 @@ class ButtonControl : public ControlView {
     button_->setAutoDefault(false);
     if (!def().icon.empty()) {
       if (const rt::ImageResource* image = rt::findImage(*this->context().window, def().icon)) {
-        button_->setIcon(iconFrom(*image));
-        if (QSize size = imageSize(*image); size.isValid()) button_->setIconSize(size);
+        // At the size the image was drawn at: decoded once for the icon and its size.
+        const QIcon icon = iconFrom(*image);
+        button_->setIcon(icon);
+        if (const QList<QSize> sizes = icon.availableSizes(); !sizes.isEmpty()) button_->setIconSize(sizes.first());
       }
     }
     setWidget(button_);

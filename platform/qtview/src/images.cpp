@@ -22,11 +22,6 @@ QIcon iconFrom(const rt::ImageResource& image) {
   return QIcon(QPixmap::fromImage(drawn));
 }
 
-QSize imageSize(const rt::ImageResource& image) {
-  const QImage drawn = imageOf(image);
-  return drawn.isNull() ? QSize() : drawn.size();
-}
-
 std::optional<QCursor> cursorFrom(const rt::ImageResource& image) {
   const QImage drawn = imageOf(image);
   if (drawn.isNull()) return std::nullopt;

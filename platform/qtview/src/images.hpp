@@ -2,7 +2,6 @@
 // Icons and cursors drawn from the image bytes a window definition carries.
 #include <QCursor>
 #include <QIcon>
-#include <QSize>
 #include <optional>
 
 #include "rt/definition.hpp"
@@ -11,8 +10,6 @@ namespace qtview {
 
 // An empty icon when the bytes are no image Qt can read.
 QIcon iconFrom(const rt::ImageResource& image);
-// The size the image was drawn at (logical pixels), empty when unreadable.
-QSize imageSize(const rt::ImageResource& image);
 // A cursor with the hot spot its .cur file names.
 std::optional<QCursor> cursorFrom(const rt::ImageResource& image);
 
