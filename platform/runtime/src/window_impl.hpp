@@ -52,7 +52,7 @@ struct Window::Impl {
   std::map<int, LONG> properties;
   std::vector<ControlModel> controls;  // index = field - 1
   WindowSnapshot sent;  // what the backend was last told
-  WindowSnapshot next;  // changed()'s own, made again in place each time
+  WindowSnapshot current;  // changed()'s reading of the model, made again in place
 
   ControlModel* control(int field);
   const ControlModel* control(int field) const;

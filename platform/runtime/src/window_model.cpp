@@ -183,16 +183,16 @@ void Window::Impl::opened() {
 
 void Window::Impl::changed() {
   if (!open) return;
-  snapshotInto(next);
+  snapshotInto(current);
   WindowChange change;
   for (std::size_t i = 0; i < controls.size(); ++i) {
     std::vector<RowRange> rows = std::exchange(controls[i].unsentRows, {});
-    if (next.controls[i] != sent.controls[i]) change.controls.push_back({next.controls[i], std::move(rows)});
+    if (current.controls[i] != sent.controls[i]) change.controls.push_back({current.controls[i], std::move(rows)});
   }
-  const WindowState& window = next;
+  const WindowState& window = current;
   if (change.controls.empty() && window == static_cast<const WindowState&>(sent)) return;
   change.window = window;
-  sent = next;  // into the room sent had; both share the rows
+  sent = current;  // into the room sent had; both share the rows
   channel->backend()->changed(change);
 }
 
