@@ -144,6 +144,18 @@ TEST(HostProcess, ScriptModeLoadsNoQt) {
   EXPECT_EQ(maps.find("libkove_host_window"), std::string::npos) << maps;
 }
 
+// The program only loads the host's library from its own folder: without it
+// there, it names the library and ends as a program that cannot start.
+TEST(HostProcess, AwayFromItsLibraryTheProgramNamesIt) {
+  TempFolder folder;
+  const auto alone = folder.path() / "kove-host";
+  std::filesystem::copy_file(KOVE_HOST, alone);
+  ChildProcess host({alone.string(), "--script", "none.kvs"}, environment({}));
+  ASSERT_TRUE(host.started());
+  EXPECT_EQ(host.wait(), 127);
+  EXPECT_NE(host.err().find("libkove_host_core.so cannot be loaded"), std::string::npos) << host.err();
+}
+
 // A procedure chosen as the script ends opens its window while the host is
 // already closing: it is closed too, and the host ends at once.
 TEST(HostProcess, OptionChosenJustBeforeTheEndDoesNotStallIt) {
@@ -217,12 +229,13 @@ void PrintTo(const Unstartable& c, std::ostream* os) { *os << c.name; }
 
 class AdministrationUnstartable : public testing::TestWithParam<Unstartable> {};
 
-// A host in a folder of its own, without a runnable ZaPLO.exe beside it or on
-// PATH: the menu tells the user.
+// A host (the program and its library) in a folder of its own, without a runnable
+// ZaPLO.exe beside it or on PATH: the menu tells the user.
 TEST_P(AdministrationUnstartable, TheMenuTellsTheUser) {
   TempFolder folder;
   namespace fs = std::filesystem;
   fs::copy_file(KOVE_HOST, folder.path() / "kove-host");
+  fs::copy_file(fs::path(KOVE_HOST).parent_path() / "libkove_host_core.so", folder.path() / "libkove_host_core.so");
   fs::copy_file(KOVE_MODULE, folder.path() / fs::path(KOVE_MODULE).filename());
   if (GetParam().present) {
     const auto program = folder.write("ZaPLO.exe", "#!/bin/sh\nexit 0\n");
