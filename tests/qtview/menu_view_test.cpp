@@ -2,6 +2,7 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -177,6 +178,18 @@ class MenuViewTest : public QObject {
     QCOMPARE(fixture::journalCount("O_VERIFI", "WEK045", 2), rightQuestions);
   }
 
+  // Faces this system lacks give way to the desktop's font, the tree's to its
+  // window's, in the sizes and weights the menu asks for.
+  void missingFacesGiveWayToTheDesktopsFont() {
+    if (QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))) QSKIP("this system has the menu's face");
+    const QFont window = fixture::viewOf(menu_)->font();
+    QCOMPARE(window.families(), QApplication::font().families());
+    QCOMPARE(window.pointSize(), 8);
+    const QFont tree = tree_->font();
+    if (!QFontDatabase::hasFamily(QStringLiteral("Arial"))) QCOMPARE(tree.families(), window.families());
+    QCOMPARE(tree.pointSize(), 8);
+    QCOMPARE(tree.weight(), QFont::Bold);
+  }
   void resizingKeepsTheTreeMargins_data() {
     QTest::addColumn<QSize>("size");
     QTest::newRow("wider and taller") << QSize(520, 760);

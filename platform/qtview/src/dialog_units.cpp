@@ -11,14 +11,11 @@ namespace qtview {
 
 QFont fontFor(const rt::FontSpec& wanted, const QFont& base) {
   QFont font(base);
+  // A face this system lacks keeps the base's: naming a generic family instead
+  // would have Qt ask fontconfig for that family's fallbacks all over again.
   if (!wanted.face.empty()) {
     const QString face = toQt(wanted.face);
-    if (QFontDatabase::hasFamily(face)) {
-      font.setFamilies({face});
-    } else {
-      font.setFamilies({QStringLiteral("sans-serif")});
-      font.setStyleHint(QFont::SansSerif);
-    }
+    if (QFontDatabase::hasFamily(face)) font.setFamilies({face});
   }
   if (wanted.size > 0) font.setPointSize(wanted.size);
   if (wanted.weight > 0) font.setWeight(static_cast<QFont::Weight>(wanted.weight));

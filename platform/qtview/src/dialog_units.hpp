@@ -11,8 +11,8 @@
 
 namespace qtview {
 
-// The font a definition asks for; a face this system lacks falls back to the
-// platform's sans-serif font of the same size and weight.
+// The font a definition asks for, over base: a face this system lacks gives way
+// to base's (for a window, the desktop's font), in the size and weight asked for.
 QFont fontFor(const rt::FontSpec& wanted, const QFont& base);
 
 class DialogUnits {
