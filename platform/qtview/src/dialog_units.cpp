@@ -12,10 +12,12 @@ namespace qtview {
 QFont fontFor(const rt::FontSpec& wanted, const QFont& base) {
   QFont font(base);
   // A face this system lacks keeps the base's: naming a generic family instead
-  // would have Qt ask fontconfig for that family's fallbacks all over again.
+  // would have Qt ask fontconfig for that family's fallbacks all over again. The
+  // installed families are looked through, not hasFamily(): that first has
+  // fontconfig rewrite the name, some million instructions a face.
   if (!wanted.face.empty()) {
     const QString face = toQt(wanted.face);
-    if (QFontDatabase::hasFamily(face)) font.setFamilies({face});
+    if (QFontDatabase::families().contains(face, Qt::CaseInsensitive)) font.setFamilies({face});
   }
   if (wanted.size > 0) font.setPointSize(wanted.size);
   if (wanted.weight > 0) font.setWeight(static_cast<QFont::Weight>(wanted.weight));
