@@ -36,8 +36,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kove-host: the program's own folder cannot be found\n");
     return 127;
   }
-  // Bound at once and kept to the end: the host's state lives in it.
-  void* core = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  // Lazy for the system's libraries it brings that ask for it, as for any program;
+  // ours are linked to bind at load. Kept to the end: the host's state lives in it.
+  void* core = dlopen(path, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
   void* entry = core ? dlsym(core, hostMainEntry) : nullptr;
   if (!entry) {
     const char* why = dlerror();
