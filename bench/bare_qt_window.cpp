@@ -1,11 +1,29 @@
 // The floor of the start-up figure: a bare Qt program that shows a window of the
-// menu's size holding a tree view of 30 rows, paints it once and ends.
+// menu's size holding a tree view of 30 rows, waits until the window has been
+// painted, as the host waits for the menu's, then writes it as PNG, as the host's
+// screenshot does, and ends.
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
 #include <QPixmap>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWidget>
+
+namespace {
+
+// Whether the widget it watches has been painted.
+class FirstPaint : public QObject {
+ public:
+  bool seen = false;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) seen = true;
+    return false;
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -18,6 +36,13 @@ int main(int argc, char** argv) {
   for (int i = 1; i <= 30; ++i) model->appendRow(new QStandardItem(QStringLiteral("Opcion %1").arg(i)));
   view->setModel(model);
   layout->addWidget(view);
+  FirstPaint paint;
+  window.installEventFilter(&paint);
   window.show();
+  const QDeadlineTimer deadline(10000);
+  while (!paint.seen) {
+    if (deadline.hasExpired()) return 1;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
   return window.grab().save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
 }
