@@ -5,6 +5,7 @@ security question's message box, the focus they report and the level of the
 tree's rows. Run under Xvfb, a window manager and a private D-Bus session:
     accessible_tree.py KOVE_HOST CONFIG"""
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -150,10 +151,13 @@ def main():
                 if box is not None:
                     check_box(box)
     finally:
+        # An ending signal ends the session in order, a menu and a box open or not.
         process.terminate()
         try:
-            process.wait(timeout=BOUND)
+            code = process.wait(timeout=BOUND)
+            check(code == 128 + signal.SIGTERM, f"the host ended with {code} on SIGTERM")
         except subprocess.TimeoutExpired:
+            check(False, "the host did not end on SIGTERM")
             process.kill()
             process.wait()
     for f in failures:

@@ -22,6 +22,11 @@ namespace {
 
 constexpr int badUsage = 2;
 
+// Leaves every event loop at once. quit() would first ask each window to close,
+// and a module's window leaves that to its model, which turns the quit down: the
+// end below closes the menus itself, in order.
+void leaveEventLoops() { QCoreApplication::exit(0); }
+
 int runWindows(host::WindowMode& o) {
   if (!o.screenshot.empty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(o.argc, o.argv);
@@ -31,7 +36,7 @@ int runWindows(host::WindowMode& o) {
   QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
     if (const auto signal = o.endSignals.take()) {
       endedBy = signal;
-      QCoreApplication::quit();
+      leaveEventLoops();
     }
   });
   if (!o.password && o.screenshot.empty()) o.password = host::askPasswordDialog(o.config.session.usuario);
@@ -55,7 +60,7 @@ int runWindows(host::WindowMode& o) {
     frame.followWindows(*backend);
     rt::setNotifyListener(1, [&frame] { frame.ring(); });
     // Leaving the frame leaves the event loop; the end below closes the menus.
-    QObject::connect(&frame, &host::HostWindow::left, &app, &QCoreApplication::quit);
+    QObject::connect(&frame, &host::HostWindow::left, &app, &leaveEventLoops);
     if (o.screenshot.empty()) {
       frame.show();
       result = app.exec();
