@@ -192,7 +192,8 @@ void Window::Impl::changed() {
   const WindowState& window = current;
   if (change.controls.empty() && window == static_cast<const WindowState&>(sent)) return;
   change.window = window;
-  sent = current;  // into the room sent had; both share the rows
+  // No copy: current is made again whole before it is next read.
+  std::swap(sent, current);
   channel->backend()->changed(change);
 }
 
