@@ -10,7 +10,9 @@
 namespace bench {
 namespace {
 
-constexpr int StartupRuns = 15;
+// Pairs of runs, program and floor in turns. Single runs here scatter by a third,
+// and the median of 15 pairs still moved by a tenth from one bench to the next.
+constexpr int StartupRuns = 31;
 
 double median(std::vector<std::chrono::nanoseconds> times) {
   std::sort(times.begin(), times.end());
