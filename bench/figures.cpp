@@ -80,21 +80,44 @@ std::optional<double> Figures::counter(const std::string& prefix, const std::str
 
 namespace {
 
-// The median run of a program and of its floor, taken in turns so that the
-// machine's load falls on both alike; nothing when a run failed.
-std::optional<std::pair<double, double>> pairedMedians(const std::vector<std::string>& program,
-                                                       const std::vector<std::string>& env,
-                                                       const std::vector<std::string>& floor,
-                                                       const std::vector<std::string>& floorEnv) {
-  std::vector<std::chrono::nanoseconds> measured, bare;
-  for (int i = 0; i < StartupRuns; ++i) {
-    auto m = timeRuns(program, env, 1);
-    auto b = timeRuns(floor, floorEnv, 1);
-    if (m.empty() || b.empty()) return std::nullopt;
-    measured.push_back(m.front());
-    bare.push_back(b.front());
+// Medians, in seconds, of the runs of one program.
+struct Medians {
+  double exited = 0;
+  std::optional<double> painted;
+};
+
+class Samples {
+ public:
+  void add(const RunTimes& run) {
+    exited_.push_back(run.exited);
+    if (run.firstPaint) painted_.push_back(*run.firstPaint);
   }
-  return std::pair{median(measured), median(bare)};
+  Medians medians() const {
+    return {median(exited_), painted_.empty() ? std::nullopt : std::optional(median(painted_))};
+  }
+
+ private:
+  std::vector<std::chrono::nanoseconds> exited_, painted_;
+};
+
+// The medians of a program's runs and of its floor's, taken in turns so that the
+// machine's load falls on both alike; nothing when a run failed, or did not paint
+// when paintMark asks for its first paint.
+std::optional<std::pair<Medians, Medians>> pairedMedians(const std::vector<std::string>& program,
+                                                         const std::vector<std::string>& env,
+                                                         const std::vector<std::string>& floor,
+                                                         const std::vector<std::string>& floorEnv,
+                                                         const std::string& paintMark = {}) {
+  Samples measured, bare;
+  for (int i = 0; i < StartupRuns; ++i) {
+    const auto m = timeRun(program, env, paintMark);
+    const auto b = timeRun(floor, floorEnv, paintMark);
+    if (!m || !b) return std::nullopt;
+    if (!paintMark.empty() && (!m->firstPaint || !b->firstPaint)) return std::nullopt;
+    measured.add(*m);
+    bare.add(*b);
+  }
+  return std::pair{measured.medians(), bare.medians()};
 }
 
 }  // namespace
@@ -103,7 +126,7 @@ void Figures::timeStartup(const std::string& binDir, const std::string& config) 
   const std::string shot = (std::filesystem::temp_directory_path() / "kove-bench-startup.png").string();
   const auto window = pairedMedians({binDir + "/kove-host", "--screenshot", shot, "--config", config},
                                     {"KOVE_PASSWORD=bench-clave"}, {binDir + "/bare_qt_window", shot},
-                                    {"QT_QPA_PLATFORM=offscreen"});
+                                    {"QT_QPA_PLATFORM=offscreen"}, binDir + "/libfirst_paint_mark.so");
   std::filesystem::remove(shot);
   const std::string script = (std::filesystem::temp_directory_path() / "kove-bench-empty.kvs").string();
   std::ofstream(script).flush();
@@ -111,8 +134,16 @@ void Figures::timeStartup(const std::string& binDir, const std::string& config) 
                                       {"KOVE_PASSWORD=bench-clave"}, {binDir + "/bare_program"}, {});
   std::filesystem::remove(script);
   if (!window || !scripted) std::fprintf(stderr, "start-up: a program run failed\n");
-  if (window) std::tie(hostStart_, bareStart_) = *window;
-  if (scripted) std::tie(scriptStart_, bareProgram_) = *scripted;
+  if (window) {
+    hostPaint_ = window->first.painted;
+    barePaint_ = window->second.painted;
+    hostStart_ = window->first.exited;
+    bareStart_ = window->second.exited;
+  }
+  if (scripted) {
+    scriptStart_ = scripted->first.exited;
+    bareProgram_ = scripted->second.exited;
+  }
 }
 
 void Figures::printTable() const {
@@ -121,9 +152,11 @@ void Figures::printTable() const {
   std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(58, '-').c_str(), std::string(14, '-').c_str(),
               std::string(14, '-').c_str(), std::string(10, '-').c_str(), std::string(16, '-').c_str(),
               std::string(6, '-').c_str());
-  const auto start = ratio(hostStart_, bareStart_);
-  line("start-up to menu painted (median of runs)", amount(hostStart_), amount(bareStart_), start, "<= 1.15",
+  const auto start = ratio(hostPaint_, barePaint_);
+  line("start-up to menu first painted (median of runs)", amount(hostPaint_), amount(barePaint_), start, "<= 1.15",
        start && *start <= 1.15);
+  line("start-up to the screenshot written and the end", amount(hostStart_), amount(bareStart_),
+       ratio(hostStart_, bareStart_), "(shown)", true);
   // Its goal is that script mode loads no Qt, which the host's tests check.
   line("script mode start, empty script (median of runs)", amount(scriptStart_), amount(bareProgram_),
        ratio(scriptStart_, bareProgram_), "(no Qt)", true);

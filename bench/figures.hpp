@@ -13,9 +13,9 @@ namespace bench {
 class Figures : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override;
-  // Times the host's start-up to its menu painted offscreen against the bare Qt
-  // program's, and script mode's start on an empty script against a program that
-  // links only the C++ library, all built in binDir.
+  // Times the host's start-up to its menu first painted offscreen, and to its end,
+  // against the bare Qt program's, and script mode's start on an empty script
+  // against a program that links only the C++ library, all built in binDir.
   void timeStartup(const std::string& binDir, const std::string& config);
   void printTable() const;
 
@@ -30,7 +30,8 @@ class Figures : public benchmark::ConsoleReporter {
   std::optional<double> counter(const std::string& prefix, const std::string& name) const;
 
   std::map<std::string, Result> results_;
-  std::optional<double> hostStart_, bareStart_;  // median seconds
+  std::optional<double> hostPaint_, barePaint_;  // median seconds
+  std::optional<double> hostStart_, bareStart_;
   std::optional<double> scriptStart_, bareProgram_;
 };
 

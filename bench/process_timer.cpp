@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
 extern char** environ;
 
 namespace bench {
@@ -34,25 +37,54 @@ class QuietOutput {
   posix_spawn_file_actions_t actions_{};
 };
 
+// The file the mark library writes the first paint's moment to, gone with it.
+class PaintMarkFile {
+ public:
+  PaintMarkFile()
+      : path_((std::filesystem::temp_directory_path() / ("kove-bench-paint-" + std::to_string(getpid()))).string()) {
+    std::filesystem::remove(path_);
+  }
+  ~PaintMarkFile() { std::filesystem::remove(path_); }
+  PaintMarkFile(const PaintMarkFile&) = delete;
+  PaintMarkFile& operator=(const PaintMarkFile&) = delete;
+  const std::string& path() const { return path_; }
+  // The moment written, on the steady clock.
+  std::optional<std::chrono::steady_clock::time_point> moment() const {
+    std::ifstream in(path_);
+    long long nanoseconds = 0;
+    if (!(in >> nanoseconds)) return std::nullopt;
+    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(nanoseconds));
+  }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace
 
-std::vector<std::chrono::nanoseconds> timeRuns(const std::vector<std::string>& argv,
-                                               const std::vector<std::string>& extraEnvironment, int runs) {
+std::optional<RunTimes> timeRun(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
+                                const std::string& paintMark) {
   std::vector<std::string> args = argv;
   std::vector<std::string> env = extraEnvironment;
+  std::optional<PaintMarkFile> mark;
+  if (!paintMark.empty()) {
+    mark.emplace();
+    env.push_back("LD_PRELOAD=" + paintMark);
+    env.push_back("KOVE_BENCH_FIRST_PAINT=" + mark->path());
+  }
   for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
   std::vector<char*> argp = pointers(args);
   std::vector<char*> envp = pointers(env);
   const QuietOutput quiet;
 
-  std::vector<std::chrono::nanoseconds> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, argp[0], quiet.get(), nullptr, argp.data(), envp.data()) != 0) return {};
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-    times.push_back(std::chrono::steady_clock::now() - start);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  if (posix_spawn(&child, argp[0], quiet.get(), nullptr, argp.data(), envp.data()) != 0) return std::nullopt;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  RunTimes times{.exited = std::chrono::steady_clock::now() - start, .firstPaint = std::nullopt};
+  if (mark) {
+    if (const auto painted = mark->moment()) times.firstPaint = *painted - start;
   }
   return times;
 }
