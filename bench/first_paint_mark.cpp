@@ -1,8 +1,8 @@
 // Preloaded by the start-up figures into the host and into its floor: notes when
 // the program first flushes a painted window to its screen, and passes every flush
 // on to Qt. The moment (CLOCK_MONOTONIC nanoseconds, the benchmark's steady clock)
-// goes to the file that KOVE_BENCH_FIRST_PAINT names. Neither program is changed
-// for it, and both are measured by the same hook.
+// goes to the file that KOVE_BENCH_FIRST_PAINT names, which the benchmark has made.
+// Neither program is changed for it, and both are measured by the same hook.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <time.h>
@@ -39,7 +39,7 @@ void markFirstPaint() {
   char text[32];
   const int length = std::snprintf(text, sizeof text, "%lld\n",
                                    static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-  const int fd = open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int fd = open(file, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   if (write(fd, text, static_cast<size_t>(length)) != length) std::perror("first paint mark");
   close(fd);

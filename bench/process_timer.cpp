@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 extern char** environ;
 
@@ -37,12 +40,14 @@ class QuietOutput {
   posix_spawn_file_actions_t actions_{};
 };
 
-// The file the mark library writes the first paint's moment to, gone with it.
+// The file the mark library writes the first paint's moment to: made here, under a
+// name no one else can guess, and gone with this.
 class PaintMarkFile {
  public:
-  PaintMarkFile()
-      : path_((std::filesystem::temp_directory_path() / ("kove-bench-paint-" + std::to_string(getpid()))).string()) {
-    std::filesystem::remove(path_);
+  PaintMarkFile() : path_((std::filesystem::temp_directory_path() / "kove-bench-paint-XXXXXX").string()) {
+    const int fd = mkstemp(path_.data());
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), "first paint mark file");
+    close(fd);
   }
   ~PaintMarkFile() { std::filesystem::remove(path_); }
   PaintMarkFile(const PaintMarkFile&) = delete;
