@@ -215,11 +215,13 @@ void* enterThread(void*) {
   return nullptr;
 }
 
+// idle: how long the machine is left alone before each start, as a user leaves it.
 template <class Start>
-void timeEntries(benchmark::State& state, Start start) {
+void timeEntries(benchmark::State& state, std::chrono::microseconds idle, Start start) {
   std::vector<double> samples;
   for (auto _ : state) {
     enteredAt.store(0);
+    std::this_thread::sleep_for(idle);
     const auto begin = Clock::now();
     start();
     Clock::rep at = 0;
@@ -234,7 +236,7 @@ void timeEntries(benchmark::State& state, Start start) {
 }
 
 void BM_StartToEntry(benchmark::State& state) {
-  timeEntries(state, [] { rt::START("bench:enter", &enter, MenuStack); });
+  timeEntries(state, 0us, [] { rt::START("bench:enter", &enter, MenuStack); });
   closeMenus();
   rt::journal().clear();
 }
@@ -246,13 +248,14 @@ void BM_PthreadToEntry(benchmark::State& state) {
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, MenuStack);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  timeEntries(state, [&] {
+  timeEntries(state, std::chrono::microseconds(state.range(0)), [&] {
     pthread_t id{};
     if (pthread_create(&id, &attr, &enterThread, nullptr) != 0) std::abort();
   });
   pthread_attr_destroy(&attr);
 }
-BENCHMARK(BM_PthreadToEntry)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// The argument: microseconds left idle before each thread, as for Enter.
+BENCHMARK(BM_PthreadToEntry)->Arg(0)->Arg(1000)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -161,17 +161,22 @@ void Figures::printTable() const {
   line("script mode start, empty script (median of runs)", amount(scriptStart_), amount(bareProgram_),
        ratio(scriptStart_, bareProgram_), "(no Qt)", true);
 
-  const auto bareMedian = counter("BM_PthreadToEntry", "median_us");
-  const auto bareP99 = counter("BM_PthreadToEntry", "p99_us");
+  const auto bareMedian = counter("BM_PthreadToEntry/0/", "median_us");
+  const auto bareP99 = counter("BM_PthreadToEntry/0/", "p99_us");
   auto us = [](std::optional<double> v) { return v ? amount(*v * 1e-6) : std::string("-"); };
-  for (const auto& [what, name] : {std::pair{"Enter on a row to the procedure's first line", "BM_EnterToFirstLine"},
-                                   std::pair{"START to the procedure's first line", "BM_StartToEntry"}}) {
+  for (const auto& [what, name] :
+       {std::pair{"Enter on a row to the procedure's first line", "BM_EnterToFirstLine/0/"},
+        std::pair{"START to the procedure's first line", "BM_StartToEntry"}}) {
     const auto median = counter(name, "median_us");
     const auto p99 = counter(name, "p99_us");
     const auto r = ratio(median, bareMedian);
     line(std::string(what) + ", median", us(median), us(bareMedian), r, "<= 2", r && *r <= 2);
     line(std::string(what) + ", p99", us(p99), us(bareP99), ratio(p99, bareP99), "(shown)", true);
   }
+  // The same Enter and bare thread, each after 1 ms of idle.
+  const auto idleEnter = counter("BM_EnterToFirstLine/1000/", "median_us");
+  const auto idleBare = counter("BM_PthreadToEntry/1000/", "median_us");
+  line("Enter after 1 ms idle, median", us(idleEnter), us(idleBare), ratio(idleEnter, idleBare), "(shown)", true);
 
   struct Pair {
     const char* what;

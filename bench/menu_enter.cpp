@@ -73,8 +73,12 @@ void BM_EnterToFirstLine(benchmark::State& state) {
   const int hooks = rt::addThreadHooks({&atThreadStart, nullptr});
 
   std::vector<double> samples;
+  // A user's Enter comes long after the menu went idle; the first run posts each
+  // at once, the second after the argument's microseconds.
+  const std::chrono::microseconds idle(state.range(0));
   for (auto _ : state) {
     procedureEntered.store(0);
+    std::this_thread::sleep_for(idle);
     rt::Event enter;
     enter.code = rt::event::Accepted;
     enter.field = kove::field::List1;
@@ -108,6 +112,6 @@ void BM_EnterToFirstLine(benchmark::State& state) {
   rt::setBackend(std::make_shared<headless::HeadlessBackend>());
 }
 
-BENCHMARK(BM_EnterToFirstLine)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnterToFirstLine)->Arg(0)->Arg(1000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
