@@ -141,6 +141,13 @@ int runRightsCommand(const Options& o) {
   return 0;
 }
 
+// What the user gave (arguments, configuration, rights, script, recording, module)
+// cannot be used: said in one line, and the program ends as for bad usage.
+int refused(const std::exception& e) {
+  std::cerr << "kove-host: " << e.what() << '\n';
+  return badUsage;
+}
+
 }  // namespace
 
 int kove_host_main(int argc, char** argv) {
@@ -179,22 +186,16 @@ int kove_host_main(int argc, char** argv) {
                              .argv = argv};
     return host::runWindowMode(windows);
   } catch (const host::ConfigError& e) {
-    std::cerr << "kove-host: " << e.what() << '\n';
-    return badUsage;
+    return refused(e);
   } catch (const wek40::RightsFileError& e) {
-    std::cerr << "kove-host: " << e.what() << '\n';
-    return badUsage;
+    return refused(e);
   } catch (const wek40::RightsStoreError& e) {
-    std::cerr << "kove-host: " << e.what() << '\n';
-    return badUsage;
+    return refused(e);
   } catch (const host::ScriptError& e) {
-    std::cerr << "kove-host: " << e.what() << '\n';
-    return badUsage;
+    return refused(e);
   } catch (const host::RecordError& e) {
-    std::cerr << "kove-host: " << e.what() << '\n';
-    return badUsage;
+    return refused(e);
   } catch (const host::ModuleError& e) {
-    std::cerr << "kove-host: " << e.what() << '\n';
-    return badUsage;
+    return refused(e);
   }
 }
