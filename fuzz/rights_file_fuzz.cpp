@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Questions of every kind are answered from what was loaded.
   wek40::O_VERIFI("ana", "HV", "Kove:TreeApp");
   wek40::LEERSPR("HV", "Kove:TreeApp");
+  // A file's answer has one character or two; the menu fills a short one with a blank.
   const std::string control = wek40::LEERSCC("HV", "Kove:TreeApp", "?Button1", "ADM");
-  fuzz::require(control.size() == 2, "LEERSCC answers other than two characters");
+  fuzz::require(control.size() == 1 || control.size() == 2, "LEERSCC answers neither one character nor two");
   wek40::unloadRights();
   return 0;
 }
