@@ -47,12 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AnswerCase{"OneD", "1D", wl::request::None, false, true},
                       AnswerCase{"OneLowerD", "1d", wl::request::None, false, true},
                       AnswerCase{"OneBlank", "\"1 \"", wl::request::None, true, false},
+                      AnswerCase{"OneAlone", "1", wl::request::None, true, false},
                       AnswerCase{"OneN", "1N", wl::request::None, true, false},
                       AnswerCase{"TwoXUnderChange", "2X", wl::request::Change, false, true},
                       AnswerCase{"TwoLowerUnderChange", "2v", wl::request::Change, false, true},
                       AnswerCase{"TwoXUnderInsert", "2X", wl::request::Insert, false, false},
                       AnswerCase{"TwoXUnderNone", "2X", wl::request::None, false, false},
                       AnswerCase{"TwoBlankUnderChange", "\"2 \"", wl::request::Change, false, false},
+                      AnswerCase{"TwoAloneUnderChange", "2", wl::request::Change, false, false},
                       AnswerCase{"Zero", "0D", wl::request::Change, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
