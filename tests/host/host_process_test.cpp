@@ -172,6 +172,26 @@ TEST(HostProcess, OptionChosenJustBeforeTheEndDoesNotStallIt) {
   EXPECT_NE(host.out().find(call("VORIS.Kill")), std::string::npos);
 }
 
+// A screenshot for a user the menu turns away says so as the menu ends, and
+// writes no picture.
+TEST(HostProcess, ScreenshotForAUserWithoutTheMenuSaysTheMenuEnded) {
+  if (!KOVE_HOST_HAS_WINDOW) GTEST_SKIP() << "built without the Qt view";
+  TempFolder folder;
+  folder.write("rights.ini", "[user demo]\nallow = ZAPLO\n");
+  const auto config = folder.write("host.ini",
+                                   "[glo]\nusuario = demo\ngrupo = ADM\n"
+                                   "[wek]\naplicacion = HOJASVIDA\nusuario = demo\ngrupo = ADM\n"
+                                   "[rights]\nfile = rights.ini\n");
+  const auto picture = folder.path() / "menu.png";
+  ChildProcess host({KOVE_HOST, "--screenshot", picture.string(), "--config", config.string()},
+                    environment({std::string("KOVE_PASSWORD=") + password, "QT_QPA_PLATFORM=offscreen"}));
+  ASSERT_TRUE(host.started());
+  EXPECT_EQ(host.wait(), 1);
+  EXPECT_NE(host.err().find("kove-host: the menu ended without opening its window\n"), std::string::npos)
+      << host.err();
+  EXPECT_FALSE(std::filesystem::exists(picture));
+}
+
 // A pseudo-terminal standing in for the user's terminal.
 class Terminal {
  public:

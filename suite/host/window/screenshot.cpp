@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <iostream>
@@ -15,36 +16,68 @@ namespace {
 
 using namespace std::chrono_literals;
 constexpr auto bound = 10s;
+// The longest sleep of one wait below: what no Qt event announces (the bound, a
+// menu's thread ending) is looked at this often.
+constexpr auto turn = 10ms;
 
-// Runs the Qt loop until ready() holds or the bound passes.
-template <class Ready>
-bool runUntil(Ready ready) {
-  QDeadlineTimer deadline(bound);
+// Runs until ready() holds or the bound passes, sleeping in wait() between looks.
+// processEvents() given a time limit never sleeps: a loop on it held a core for
+// the whole bound, often the core that the menu's new thread was queued on.
+template <class Ready, class Wait>
+bool runUntil(Ready ready, const Wait& wait) {
+  const QDeadlineTimer deadline(bound);
   while (!ready()) {
     if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    wait();
   }
   return true;
 }
 
+// Sleeps in Qt's loop until an event comes, or a turn has passed.
+class EventWait {
+ public:
+  EventWait() { turns_.start(turn); }
+  void operator()() const { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+
+ private:
+  QTimer turns_;
+};
+
 }  // namespace
 
 bool settle(qtview::QtBackend& backend, int windowId) {
-  return runUntil([&] { return rt::waitWindowIdle(windowId, 0ms) && !backend.pending(); });
+  // The window's thread going idle is no Qt event: the wait for it is the runtime's.
+  return runUntil([&] { return rt::waitWindowIdle(windowId, 0ms) && !backend.pending(); },
+                  [&] {
+                    QCoreApplication::processEvents();
+                    rt::waitWindowIdle(windowId, turn);
+                  });
 }
 
 bool screenshotMenu(const MenuLauncher& launcher, qtview::QtBackend& backend, const std::string& file,
                     bool expanded) {
-  if (launcher.open() == 0) {
+  const LONG thread = launcher.open();
+  if (thread == 0) {
     std::cerr << "kove-host: the menu's thread could not be started\n";
     return false;
   }
   int id = 0;
-  const bool opened = runUntil([&] {
-    const auto open = rt::openWindows("P1$WINDOW");
-    if (!open.empty()) id = open.back();
-    return id != 0 && backend.view(id) != nullptr;
-  });
+  bool ended = false;
+  const EventWait eventWait;
+  const bool opened = runUntil(
+      [&] {
+        const auto open = rt::openWindows("P1$WINDOW");
+        if (!open.empty()) id = open.back();
+        if (id != 0 && backend.view(id) != nullptr) return true;
+        ended = launcher.waitForEnd(thread, 0ms).has_value();
+        return ended;
+      },
+      eventWait);
+  if (ended) {
+    // A user without the menu's right, say: there is nothing more to wait for.
+    std::cerr << "kove-host: the menu ended without opening its window\n";
+    return false;
+  }
   if (!opened || !settle(backend, id)) {
     std::cerr << "kove-host: the menu window did not open\n";
     return false;
