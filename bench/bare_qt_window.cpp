@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QPixmap>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -39,10 +40,14 @@ int main(int argc, char** argv) {
   FirstPaint paint;
   window.installEventFilter(&paint);
   window.show();
+  // Sleeps between events as the host's screenshot does (given a time limit,
+  // processEvents never sleeps); the timer wakes it to look at the bound.
   const QDeadlineTimer deadline(10000);
+  QTimer turns;
+  turns.start(10);
   while (!paint.seen) {
     if (deadline.hasExpired()) return 1;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return window.grab().save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
 }
