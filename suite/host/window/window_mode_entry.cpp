@@ -55,14 +55,17 @@ int runWindows(host::WindowMode& o) {
     std::optional<host::Recording> recording;
     if (!o.record.empty()) recording.emplace(o.record);
     host::Session session(o.config);
-    host::HostWindow frame(session.launcher());
-    frame.followJournal(o.trace);
-    frame.followWindows(*backend);
-    rt::setNotifyListener(1, [&frame] { frame.ring(); });
-    // Leaving the frame leaves the event loop; the end below closes the menus.
-    QObject::connect(&frame, &host::HostWindow::left, &app, &leaveEventLoops);
+    // A screenshot shows the menu's window alone: the frame, never shown there,
+    // is not built (its menu bar, tool bar and log: 2 million instructions).
+    std::optional<host::HostWindow> frame;
     if (o.screenshot.empty()) {
-      frame.show();
+      frame.emplace(session.launcher());
+      frame->followJournal(o.trace);
+      frame->followWindows(*backend);
+      rt::setNotifyListener(1, [&frame] { frame->ring(); });
+      // Leaving the frame leaves the event loop; the end below closes the menus.
+      QObject::connect(&*frame, &host::HostWindow::left, &app, &leaveEventLoops);
+      frame->show();
       result = app.exec();
     } else {
       result = host::screenshotMenu(session.launcher(), *backend, o.screenshot, o.expanded) ? 0 : 1;
