@@ -102,6 +102,10 @@ class MenuViewTest : public QObject {
     QCOMPARE(control<QPushButton>("?Button7")->text(), QStringLiteral("&Expandir Todo"));
     QVERIFY(!control<QPushButton>("?Button4")->icon().isNull());
     QCOMPARE(control<QPushButton>("?Button4")->iconSize(), QSize(20, 17));  // as subir1.ico is drawn
+    // The tree's hand, drawn from mano.cur with the hot spot the file names.
+    QCOMPARE(tree_->cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(tree_->cursor().hotSpot(), QPoint(6, 0));
+    QCOMPARE(tree_->cursor().pixmap().size(), QSize(32, 32));
     QCOMPARE(control<QCheckBox>("?loc:exact")->toolTip(), QStringLiteral("Buscar Exactamente"));
     QCOMPARE(control<QLineEdit>("?loc:find")->accessibleName(), QStringLiteral("Buscar"));
     QCOMPARE(control<QLineEdit>("?loc:find")->maxLength(), 255);
