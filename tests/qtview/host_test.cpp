@@ -11,6 +11,7 @@
 
 #include "denta/session.hpp"
 #include "fixture.hpp"
+#include "font_config_warmup.hpp"
 #include "host_config.hpp"
 #include "host_window.hpp"
 #include "module_library.hpp"
@@ -89,6 +90,25 @@ class HostTest : public QObject {
       QVERIFY2(what.find("cannot be loaded") != std::string::npos, e.what());
       QVERIFY2(what.find("kove_nowhere_defined") != std::string::npos, e.what());
     }
+  }
+
+  // The fonts are read off the thread that loads Qt, and read once the warm-up is over.
+  void theFontsAreReadOnAThreadOfTheirOwn() {
+    { const host::FontConfigWarmup fonts(KOVE_FONT_CONFIG_FIXTURE); }
+    const host::SharedLibrary library(KOVE_FONT_CONFIG_FIXTURE);
+    QCOMPARE(library.symbol<int (*)()>("kove_fixture_reads")(), 1);
+    QVERIFY(!library.symbol<bool (*)()>("kove_fixture_read_on_main_thread")());
+  }
+
+  // A system without the library still starts the window mode.
+  void aMissingFontLibraryIsNoError_data() {
+    QTest::addColumn<QString>("library");
+    QTest::newRow("no such file") << QStringLiteral("/nonexistent/libfontconfig.so.1");
+    QTest::newRow("no font reading in it") << QStringLiteral("libm.so.6");
+  }
+  void aMissingFontLibraryIsNoError() {
+    QFETCH(QString, library);
+    QVERIFY_THROWS_NO_EXCEPTION(host::FontConfigWarmup{library.toStdString()});
   }
 
   void aGoodConfigurationNamesItsRightsBesideIt() {

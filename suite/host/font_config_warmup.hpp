@@ -1,0 +1,32 @@
+#pragma once
+// Qt reads the system's font configuration (fontconfig) the first time it lays out
+// a text: some 10 ms of parsing its files and mapping its caches, on the GUI thread,
+// just before the first window is built. Read on a thread of its own while Qt
+// loads, it is ready when Qt asks for it.
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "module_library.hpp"
+
+namespace host {
+
+inline constexpr const char* fontConfigLibrary = "libfontconfig.so.1";
+
+class FontConfigWarmup {
+ public:
+  // Starts the reading. Without the library (or a thread to read on) Qt reads fonts
+  // its own way, and nothing is started.
+  explicit FontConfigWarmup(const std::string& library = fontConfigLibrary);
+  // Waits for the reading to end: Qt, reading it a second time beside it, would
+  // gain nothing, and the environment it reads must not change under it.
+  ~FontConfigWarmup() = default;
+  FontConfigWarmup(const FontConfigWarmup&) = delete;
+  FontConfigWarmup& operator=(const FontConfigWarmup&) = delete;
+
+ private:
+  std::optional<SharedLibrary> library_;  // kept loaded: Qt links it and finds it read
+  std::jthread reading_;                  // joined first, before the library closes
+};
+
+}  // namespace host
