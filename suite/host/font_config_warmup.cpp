@@ -1,8 +1,26 @@
 #include "font_config_warmup.hpp"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <system_error>
 
 namespace host {
+namespace {
+
+// A new thread is queued on its maker's CPU and, while the maker goes on loading
+// Qt, waits there for milliseconds before the scheduler moves it: sent to another
+// CPU at once, it reads beside the loading instead of taking turns with it.
+void sendElsewhere(std::jthread& thread) {
+  cpu_set_t cpus;
+  if (sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2) return;
+  const int here = sched_getcpu();
+  if (here < 0) return;
+  CPU_CLR(here, &cpus);
+  pthread_setaffinity_np(thread.native_handle(), sizeof cpus, &cpus);
+}
+
+}  // namespace
 
 FontConfigWarmup::FontConfigWarmup(const std::string& library) {
   using InitFn = int (*)();
@@ -12,6 +30,7 @@ FontConfigWarmup::FontConfigWarmup(const std::string& library) {
     library_.emplace(library, true);
     const auto init = library_->symbol<InitFn>("FcInit");
     reading_ = std::jthread([init] { init(); });
+    sendElsewhere(reading_);
   } catch (const ModuleError&) {
     // No such library here, or not the one Qt reads fonts with: nothing to read.
   } catch (const std::system_error&) {
