@@ -5,6 +5,8 @@
 
 #include <system_error>
 
+#include "module_library.hpp"
+
 namespace host {
 namespace {
 
@@ -26,9 +28,9 @@ FontConfigWarmup::FontConfigWarmup(const std::string& library) {
   using InitFn = int (*)();
   try {
     // Loaded on this thread, before Qt: loaded on the new one, it would wait for
-    // Qt to be loaded first.
-    library_.emplace(library, true);
-    const auto init = library_->symbol<InitFn>("FcInit");
+    // Qt to be loaded first. Kept loaded: Qt links it and finds it read.
+    const SharedLibrary fontConfig(library, true);
+    const auto init = fontConfig.symbol<InitFn>("FcInit");
     reading_ = std::jthread([init] { init(); });
     sendElsewhere(reading_);
   } catch (const ModuleError&) {

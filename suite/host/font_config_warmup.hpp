@@ -3,11 +3,8 @@
 // a text: some 10 ms of parsing its files and mapping its caches, on the GUI thread,
 // just before the first window is built. Read on a thread of its own while Qt
 // loads, it is ready when Qt asks for it.
-#include <optional>
 #include <string>
 #include <thread>
-
-#include "module_library.hpp"
 
 namespace host {
 
@@ -25,8 +22,7 @@ class FontConfigWarmup {
   FontConfigWarmup& operator=(const FontConfigWarmup&) = delete;
 
  private:
-  std::optional<SharedLibrary> library_;  // kept loaded: Qt links it and finds it read
-  std::jthread reading_;                  // joined first, before the library closes
+  std::jthread reading_;
 };
 
 }  // namespace host
