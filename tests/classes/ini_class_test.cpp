@@ -1,42 +1,22 @@
 #include "wl/ini_class.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <ostream>
-#include <fstream>
-#include <sstream>
+#include <string>
 
+#include "temp_folder.hpp"
 #include "wl/ini_reader.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
+using testing_support::readFile;
 
 class INIClassTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir =
-        fs::temp_directory_path() / ("kove-ini-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  std::string write(const std::string& text) { return folder.write("KOVE.INI", text).string(); }
 
-  std::string write(const std::string& text) {
-    const fs::path file = dir / "KOVE.INI";
-    std::ofstream(file) << text;
-    return file.string();
-  }
-  static std::string contents(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-
-  fs::path dir;
+  testing_support::TempFolder folder;
   wl::INIClass ini;
 };
 
@@ -63,7 +43,7 @@ TEST_F(INIClassTest, ReadsSettingsWhateverTheLetterCase) {
 }
 
 TEST_F(INIClassTest, MissingFileIsFineAndHoldsNoSettings) {
-  const std::string file = (dir / "NOEXISTE.INI").string();
+  const std::string file = (folder.path() / "NOEXISTE.INI").string();
   EXPECT_TRUE(ini.Init(file));
   EXPECT_EQ(ini.LastError(), "");
   EXPECT_EQ(ini.FileName(), file);
@@ -121,8 +101,8 @@ TEST_F(INIClassTest, LongestLineIsReadWhole) {
 }
 
 TEST_F(INIClassTest, OnlyARegularFileIsRead) {
-  EXPECT_FALSE(ini.Init(dir.string()));
-  EXPECT_EQ(ini.LastError(), dir.string() + ": is a directory, not a regular file");
+  EXPECT_FALSE(ini.Init(folder.path().string()));
+  EXPECT_EQ(ini.LastError(), folder.path().string() + ": is a directory, not a regular file");
   EXPECT_FALSE(ini.Init("/dev/zero"));
   EXPECT_EQ(ini.LastError(), "/dev/zero: is a device, not a regular file");
 }
@@ -142,7 +122,7 @@ TEST_F(INIClassTest, UpdateIsWrittenBackAndReadAgain) {
 }
 
 TEST_F(INIClassTest, UpdateCreatesAMissingFile) {
-  const std::string file = (dir / "NUEVO.INI").string();
+  const std::string file = (folder.path() / "NUEVO.INI").string();
   ASSERT_TRUE(ini.Init(file));
   ini.Update("Menu", "Ancho", "320");
 
@@ -158,7 +138,7 @@ TEST_F(INIClassTest, MalformedFileIsNeverOverwritten) {
   ini.Update("Menu", "Ancho", "2");
 
   EXPECT_EQ(ini.Fetch("Menu", "Ancho"), "2");
-  EXPECT_EQ(contents(file), text);
+  EXPECT_EQ(readFile(file), text);
 }
 
 // What Update stores reads back from the file exactly as it was given.
@@ -213,7 +193,7 @@ TEST_P(INIClassRefusal, LeavesFileAndSettingsAlone) {
 
   EXPECT_NE(ini.LastError().find(" not stored: "), std::string::npos) << ini.LastError();
   EXPECT_EQ(ini.Fetch(c.section, c.key, "none"), before);
-  EXPECT_EQ(contents(file), text);
+  EXPECT_EQ(readFile(file), text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,8 +20,8 @@
 
 namespace {
 
-using suite_test::readFile;
-using suite_test::TempFolder;
+using testing_support::readFile;
+using testing_support::TempFolder;
 using testing_support::ChildProcess;
 
 constexpr const char* password = "Pw-host-81q";

@@ -13,7 +13,7 @@
 
 namespace {
 
-using suite_test::TempFolder;
+using testing_support::TempFolder;
 using testing_support::ChildProcess;
 
 std::size_t count(const std::string& text, const std::string& part) {
@@ -62,7 +62,7 @@ class RequestTwo : public testing::Test {
  protected:
   RequestTwo() {
     const std::filesystem::path config = std::filesystem::path(KOVE_CONFIG).parent_path();
-    std::string settings = suite_test::readFile(config / "demo.ini");
+    std::string settings = testing_support::readFile(config / "demo.ini");
     const std::string line = "request = 0\n";
     const auto at = settings.find(line);
     if (at != std::string::npos) settings.replace(at, line.size(), "request = 2\n");

@@ -15,6 +15,7 @@
 #include "launch_fixture.hpp"
 #include "rights_file.hpp"
 #include "rt/program.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
@@ -83,7 +84,8 @@ class AdministrationTest : public LaunchTest {
       EXPECT_EQ(entry.line().find(pw), std::string::npos) << entry.line();
   }
 
-  testing_support::TempFolder folder_;
+  // Short: the paths in it go into the sign-on's user field of 100 characters.
+  testing_support::TempFolder folder_{"admin"};
   std::filesystem::path log_;
 };
 

@@ -11,6 +11,7 @@
 #include "launch_fixture.hpp"
 #include "modules/hup.hpp"
 #include "rights_file.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 

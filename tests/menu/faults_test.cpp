@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -62,17 +63,25 @@ TEST_F(MenuTest, AProcedureThatThrowsEndsOnlyItsOwnThread) {
 }
 
 // Drops to a user that may make no more processes or threads; root is exempt
-// from the limit, so root gives itself up first.
-bool forbidNewThreads() {
-  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return false;
+// from the limit, so root gives itself up first, handing that user the test's
+// folder: the rights file in it stays readable, and the folder can still go.
+bool forbidNewThreads(const std::filesystem::path& folder) {
+  if (geteuid() == 0) {
+    constexpr uid_t nobody = 65534;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      if (chown(entry.path().c_str(), nobody, nobody) != 0) return false;
+    }
+    if (chown(folder.c_str(), nobody, nobody) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) return false;
+  }
   const rlimit none{0, 0};
   return setrlimit(RLIMIT_NPROC, &none) == 0;
 }
 
 // The menu's outcome after choosing an option whose thread cannot be made; empty
 // when all is as it should be.
-std::string afterAStartThatCannotMakeItsThread(headless::ScriptedUser& user, int id) {
-  if (!forbidNewThreads()) return "could not limit the threads";
+std::string afterAStartThatCannotMakeItsThread(headless::ScriptedUser& user, int id,
+                                              const std::filesystem::path& folder) {
+  if (!forbidNewThreads(folder)) return "could not limit the threads";
   user.choose(id, List1, officesRow);
   user.waitIdle(id);
   const auto starts = rt::journal().entries("START");
@@ -97,7 +106,10 @@ TEST_F(MenuTest, AStartThatCannotMakeItsThreadIsNotNoticed) {
       {
         const int id = openMenu();
         rt::journal().clear();
-        const std::string fault = afterAStartThatCannotMakeItsThread(user, id);
+        const std::string fault = afterAStartThatCannotMakeItsThread(user, id, folder.path());
+        // _exit skips the fixture's end, which would remove this process's folder.
+        std::error_code ignored;
+        std::filesystem::remove_all(folder.path(), ignored);
         std::fprintf(stderr, "%s\n", fault.c_str());
         std::fflush(stderr);
         _exit(fault.empty() ? 0 : 1);

@@ -1,7 +1,5 @@
 #include "menu_fixture.hpp"
 
-#include <unistd.h>
-
 #include <fstream>
 
 #include "denta/session.hpp"
@@ -53,11 +51,7 @@ void MenuTest::SetUp() {
                        .paso = "2",
                        .cnfOpcion = "4.0.7"});
   denta::setPassword("s3cr3t");
-  const std::string unique = "kove-menu-" + std::to_string(getpid()) + "-" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  rightsFile = std::filesystem::temp_directory_path() / (unique + ".ini");
-  helpFolder = std::filesystem::temp_directory_path() / unique;
-  std::filesystem::create_directories(helpFolder);
+  std::filesystem::create_directory(helpFolder);
   Hup::setHelpFolder(helpFolder);
   useRights(everyRight);
 }
@@ -78,8 +72,6 @@ void MenuTest::TearDown() {
   while (rt::takeNotification(0ms)) {
   }
   wek40::unloadRights();
-  std::filesystem::remove(rightsFile);
-  std::filesystem::remove_all(helpFolder);
 }
 
 void MenuTest::useRights(std::string_view content) {

@@ -15,6 +15,7 @@
 #include "kove/menu_window_manager.hpp"
 #include "rt/backend.hpp"
 #include "rt/journal.hpp"
+#include "temp_folder.hpp"
 #include "wl/error_class.hpp"
 #include "wl/translator_class.hpp"
 
@@ -94,9 +95,10 @@ class MenuTest : public ::testing::Test {
   wl::ErrorClass errors;
   wl::TranslatorClass translator;
   headless::ScriptedUser user;
+  testing_support::TempFolder folder;  // outlives the runs, which may write in it
+  const std::filesystem::path rightsFile = folder.path() / "rights.ini";
+  const std::filesystem::path helpFolder = folder.path() / "ayuda";  // where the help generator writes
   std::vector<std::unique_ptr<MenuRun>> runs;
-  std::filesystem::path rightsFile;
-  std::filesystem::path helpFolder;  // where the help generator writes
 };
 
 }  // namespace menutest

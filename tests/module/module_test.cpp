@@ -1,10 +1,8 @@
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <mutex>
 #include <string>
@@ -19,6 +17,7 @@
 #include "kove/module.hpp"
 #include "rt/journal.hpp"
 #include "rt/window.hpp"
+#include "temp_folder.hpp"
 #include "wek40/wek40.hpp"
 #include "wl/error_class.hpp"
 #include "wl/ini_class.hpp"
@@ -232,9 +231,8 @@ TEST_F(ModuleTest, UnloadEmptiesTheManagersInForceBeforeDestroyingTheModulesOwn)
 }
 
 TEST_F(ModuleTest, TheExportedMenuReportsThroughTheErrorManagerInForce) {
-  const auto rights = std::filesystem::temp_directory_path() / ("kove-module-" + std::to_string(getpid()) + ".ini");
-  std::ofstream(rights) << "[user ana]\nallow = Kove:TreeApp\n";
-  wek40::loadRightsFile(rights.string());
+  const testing_support::TempFolder folder;
+  wek40::loadRightsFile(folder.write("rights.ini", "[user ana]\nallow = Kove:TreeApp\n").string());
   WEK::USUARIO = "ana";
   wl::ErrorClass hostErrors;
   init(&hostErrors, nullptr);
@@ -248,7 +246,6 @@ TEST_F(ModuleTest, TheExportedMenuReportsThroughTheErrorManagerInForce) {
   menu.join();
   EXPECT_EQ(hostErrors.GetProcedureName(), "");
   wek40::unloadRights();
-  std::filesystem::remove(rights);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "rt/journal.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
@@ -22,21 +23,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 fs::path testFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "rtcore-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Sets an environment variable for the scope's life.
 class ScopedEnv {
@@ -109,7 +95,7 @@ class ProgramTest : public testing::Test {
   fs::path reportFile() const { return folder.path() / "report"; }
   ProbeReport probe() const { return readReport(reportFile()); }
 
-  TempFolder folder;
+  testing_support::TempFolder folder;
   ScopedEnv out{"RTCORE_PROBE_OUT", reportFile().string()};
 };
 

@@ -29,7 +29,7 @@ class HelpOutline : public testing::Test {
     rt::journal().clear();
   }
   void TearDown() override { Hup::setHelpFolder(previous); }
-  suite_test::TempFolder folder;
+  testing_support::TempFolder folder;
   std::filesystem::path previous;
 };
 
@@ -44,7 +44,7 @@ TEST_F(HelpOutline, WritesEveryNodeIndentedByDepth) {
   Hup::GenAyuda("Kove:TreeApp", "Sistema de Hojas de Vida", tree);
 
   const auto path = folder.path() / "Kove_TreeApp-ayuda.txt";
-  EXPECT_EQ(suite_test::readFile(path),
+  EXPECT_EQ(testing_support::readFile(path),
             "Sistema de Hojas de Vida\n"
             "001 Hojas de Vida [RAVE:SLCEMP]\n"
             "  002 Transacciones [?TRANSACCIONES]\n"
@@ -63,7 +63,7 @@ TEST_F(HelpOutline, WritesEveryNodeIndentedByDepth) {
 TEST_F(HelpOutline, AnEmptyTreeGivesTheTitleAlone) {
   rt::Queue<Hup::MenuNode> tree;
   Hup::GenAyuda("Kove:TreeApp", "Sistema de Hojas de Vida", tree);
-  EXPECT_EQ(suite_test::readFile(folder.path() / "Kove_TreeApp-ayuda.txt"),
+  EXPECT_EQ(testing_support::readFile(folder.path() / "Kove_TreeApp-ayuda.txt"),
             "Sistema de Hojas de Vida\n");
 }
 
@@ -85,9 +85,9 @@ TEST_F(HelpOutline, ALinkAtTheOutlinePathIsReplacedNotFollowed) {
   rt::Queue<Hup::MenuNode> tree;
   addNode(tree, "001", "Ayuda", 1, "AYUDASDELSISTEMA");
   Hup::GenAyuda("Kove:TreeApp", "Sistema de Hojas de Vida", tree);
-  EXPECT_EQ(suite_test::readFile(victim), "keep me\n");
+  EXPECT_EQ(testing_support::readFile(victim), "keep me\n");
   EXPECT_FALSE(std::filesystem::is_symlink(path));
-  EXPECT_EQ(suite_test::readFile(path), "Sistema de Hojas de Vida\n001 Ayuda [AYUDASDELSISTEMA]\n");
+  EXPECT_EQ(testing_support::readFile(path), "Sistema de Hojas de Vida\n001 Ayuda [AYUDASDELSISTEMA]\n");
   // No temporary file is left beside it.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
 }

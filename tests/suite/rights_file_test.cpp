@@ -286,7 +286,7 @@ TEST_F(RightsTest, NamesAreComparedAsTheSessionHoldsThem) {
 }
 
 TEST(RightsFileGroups, DeclaredAndNamedGroupsAreOffered) {
-  suite_test::TempFolder folder;
+  testing_support::TempFolder folder;
   const auto path = folder.write("rights.ini",
                                  "[group adm]\n[group NUEV]\n"
                                  "[procedure Kove:TreeApp]\ncontrol = ?Button1, ope, 1D\n"
@@ -300,7 +300,7 @@ TEST(RightsFileGroups, DeclaredAndNamedGroupsAreOffered) {
 // Only a regular file is read; anything else is refused at once, naming it.
 struct Special {
   const char* name;
-  std::function<std::string(const suite_test::TempFolder&)> make;  // the path to read
+  std::function<std::string(const testing_support::TempFolder&)> make;  // the path to read
   const char* says;
 };
 void PrintTo(const Special& c, std::ostream* os) { *os << c.name; }

@@ -18,7 +18,7 @@ class RightsTest : public testing::Test {
   // Writes the text as a rights file and loads it.
   void load(std::string_view text) { wek40::loadRightsFile(folder.write("rights.ini", text)); }
 
-  TempFolder folder;
+  testing_support::TempFolder folder;
 };
 
 }  // namespace suite_test

@@ -14,8 +14,8 @@
 
 namespace {
 
-using suite_test::readFile;
-using suite_test::TempFolder;
+using testing_support::readFile;
+using testing_support::TempFolder;
 
 // The administration program as a child process with its output on pipes.
 class Program : public testing_support::ChildProcess {

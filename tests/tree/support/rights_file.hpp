@@ -1,40 +1,18 @@
 #pragma once
 // A rights file written into a folder of its own and loaded for the test's life.
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "denta/session.hpp"
+#include "temp_folder.hpp"
 #include "wek40/wek40.hpp"
 
 namespace testing_support {
 
 inline constexpr std::string_view user = "ana";
 inline constexpr std::string_view application = "HV";
-
-// A fresh folder under the system's temporary folder, removed with its contents.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kove-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Signs user on to application and grants the keys listed in allow (comma
 // separated, may be empty); options is the per-option switch of the menu.
