@@ -29,6 +29,18 @@ bool shownInTree(QTreeView* tree, const QModelIndex& index) {
   return index.isValid();
 }
 
+// Counts the paints of every scroll bar while it is installed on the application.
+class ScrollBarPaints : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && qobject_cast<QScrollBar*>(watched)) ++count;
+    return false;
+  }
+};
+
 QMessageBox* openBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
 
 // Dialog units of the window font, by their definition.
@@ -112,6 +124,17 @@ class MenuViewTest : public QObject {
     // The model's first field has the focus, marked as after a Tab.
     QCOMPARE(fixture::viewOf(menu_)->focusWidget(), static_cast<QWidget*>(control<QPushButton>("?Button1")));
     QVERIFY(fixture::viewOf(menu_)->testAttribute(Qt::WA_KeyboardFocusChange));
+  }
+
+  void theFirstFrameHasNoScrollBarTheRowsDoNotNeed() {
+    ScrollBarPaints paints;
+    qApp->installEventFilter(&paints);
+    const int second = fixture::openMenu();
+    QVERIFY(second != 0);
+    QVERIFY(QTest::qWaitForWindowExposed(fixture::viewOf(second)));
+    qApp->removeEventFilter(&paints);
+    QVERIFY(!fixture::treeOf(second)->verticalScrollBar()->isVisible());
+    QCOMPARE(paints.count, 0);
   }
 
   void doubleClickOnARowStartsItsOption() {

@@ -215,6 +215,10 @@ void WindowView::apply(const rt::WindowSnapshot& state) {
     hide();
   } else if (!isVisible()) {
     show();
+    // A list shows or hides its scroll bars when it takes its posted layout
+    // request, which came after the first paint: the menu's first frame showed
+    // a scroll bar its two rows do not need, and a second paint followed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   }
 }
 
