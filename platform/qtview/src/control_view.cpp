@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "banded_tab_frame.hpp"
 #include "colours.hpp"
 #include "dialog_units.hpp"
 #include "drop_list_control.hpp"
@@ -174,6 +175,7 @@ class SheetControl : public ControlView {
  public:
   SheetControl(ControlContext context, QWidget* parent) : ControlView(std::move(context)) {
     tabs_ = new QTabWidget(parent);
+    drawFrameInBands(*tabs_);
     // Its one tab is no stop of the keyboard's: the focus goes to what the tab holds.
     tabs_->setFocusPolicy(Qt::NoFocus);
     tabs_->tabBar()->setFocusPolicy(Qt::NoFocus);
