@@ -1,8 +1,8 @@
 #pragma once
 // Qt reads the system's font configuration (fontconfig) the first time it lays out
-// a text: some 10 ms of parsing its files and mapping its caches, on the GUI thread,
-// just before the first window is built. Read on a thread of its own while Qt
-// loads, it is ready when Qt asks for it.
+// a text: 3 to 10 ms of parsing its files and mapping its caches, on the GUI
+// thread, just before the first window is built. Read on a thread of its own while
+// the host's configuration, its rights store and Qt load, it is ready when Qt asks.
 #include <string>
 #include <thread>
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "denta/session.hpp"
+#include "font_config_warmup.hpp"
 #include "host_config.hpp"
 #include "output.hpp"
 #include "recorder.hpp"
@@ -163,6 +164,9 @@ int kove_host_main(int argc, char** argv) {
   }
   try {
     if (!options->loadRights.empty() || !options->dumpRights.empty()) return runRightsCommand(*options);
+    // The window modes read the fonts while the configuration, the store and Qt load.
+    std::optional<host::FontConfigWarmup> fonts;
+    if (options->script.empty()) fonts.emplace();
     const host::HostConfig config = host::loadHostConfig(options->config);
     host::applySession(config);
     if (!options->script.empty()) {
@@ -184,7 +188,7 @@ int kove_host_main(int argc, char** argv) {
                              .endSignals = endSignals,
                              .argc = argc,
                              .argv = argv};
-    return host::runWindowMode(windows);
+    return host::runWindowMode(windows, fonts);
   } catch (const host::ConfigError& e) {
     return refused(e);
   } catch (const wek40::RightsFileError& e) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "font_config_warmup.hpp"
 #include "host_config.hpp"
 #include "signal_watch.hpp"
 
@@ -28,6 +29,7 @@ using WindowModeFn = int (*)(WindowMode&);
 
 // Loads the window library from the executable's folder and runs the mode: the
 // exit code. ModuleError when the library is missing or lacks its entry point.
-int runWindowMode(WindowMode& mode);
+// The font reading started before is ended once Qt is loaded, before any of it runs.
+int runWindowMode(WindowMode& mode, std::optional<FontConfigWarmup>& fonts);
 
 }  // namespace host
