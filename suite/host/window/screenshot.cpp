@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPixmap>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -43,6 +44,30 @@ class EventWait {
   QTimer turns_;
 };
 
+// The windows that have been painted, from its making on. A window settles before
+// the paint that Qt posts for it at a low priority, and a grab made then would be
+// a paint that never reached the screen.
+class PaintedWindows : public QObject {
+ public:
+  PaintedWindows() { QCoreApplication::instance()->installEventFilter(this); }
+  ~PaintedWindows() override { QCoreApplication::instance()->removeEventFilter(this); }
+  PaintedWindows(const PaintedWindows&) = delete;
+  PaintedWindows& operator=(const PaintedWindows&) = delete;
+  bool has(const QWidget* window) const { return painted_.contains(window); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    if (const auto* widget = qobject_cast<const QWidget*>(watched); widget && widget->isWindow()) {
+      painted_.insert(widget);
+    }
+    return false;
+  }
+
+ private:
+  QSet<const QWidget*> painted_;
+};
+
 }  // namespace
 
 bool settle(qtview::QtBackend& backend, int windowId) {
@@ -56,6 +81,7 @@ bool settle(qtview::QtBackend& backend, int windowId) {
 
 bool screenshotMenu(const MenuLauncher& launcher, qtview::QtBackend& backend, const std::string& file,
                     bool expanded) {
+  const PaintedWindows painted;
   const LONG thread = launcher.open();
   if (thread == 0) {
     std::cerr << "kove-host: the menu's thread could not be started\n";
@@ -90,8 +116,10 @@ bool screenshotMenu(const MenuLauncher& launcher, qtview::QtBackend& backend, co
     settle(backend, id);
   }
   QWidget* view = backend.view(id);
-  const bool written = view && view->grab().save(QString::fromStdString(file), "PNG");
-  if (!written) std::cerr << "kove-host: " << file << ": cannot be written\n";
+  const bool shown = view && runUntil([&] { return painted.has(view); }, eventWait);
+  if (!shown) std::cerr << "kove-host: the menu window was not painted\n";
+  const bool written = shown && view->grab().save(QString::fromStdString(file), "PNG");
+  if (shown && !written) std::cerr << "kove-host: " << file << ": cannot be written\n";
   rt::Event close;
   close.code = rt::event::CloseWindow;
   rt::postEvent(id, close);

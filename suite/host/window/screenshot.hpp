@@ -1,6 +1,6 @@
 #pragma once
-// Opens a menu on the Qt view (offscreen), waits until it has settled, and writes
-// a PNG of its window.
+// Opens a menu on the Qt view (offscreen), waits until it has settled and been
+// painted, and writes a PNG of its window.
 #include <string>
 
 #include "menu_launcher.hpp"
