@@ -4,8 +4,8 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <QTransform>
 #include <QTabWidget>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
