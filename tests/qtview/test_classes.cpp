@@ -1,13 +1,14 @@
 #include "test_classes.hpp"
 
-// "backend", "menu", "host", "frame", and "display", which wants an X server and
+// "images", "backend", "menu", "host", "frame", and "display", which wants an X server and
 // runs only when named.
 int runTestClasses(std::string_view only, int argc, char** argv) {
   struct Class {
     std::string_view name;
     int (*run)(int, char**);
   };
-  static constexpr Class classes[] = {{"backend", &runBackendTests},
+  static constexpr Class classes[] = {{"images", &runImagesTests},
+                                      {"backend", &runBackendTests},
                                       {"menu", &runMenuViewTests},
                                       {"host", &runHostTests},
                                       {"frame", &runHostFrameTests},

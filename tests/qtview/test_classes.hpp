@@ -8,6 +8,7 @@ int runHostTests(int argc, char** argv);
 int runHostFrameTests(int argc, char** argv);
 int runDisplayTests(int argc, char** argv);
 int runRecordTests(int argc, char** argv);
+int runImagesTests(int argc, char** argv);
 
 // Each test program defines it over its own classes: the class named first on the
 // command line, or its default classes when none is named; -1 for a name that is

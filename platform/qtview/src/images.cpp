@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <algorithm>
+
+#include "icon_bitmap.hpp"
 
 namespace qtview {
 namespace {
@@ -21,10 +24,22 @@ unsigned iconFileKind(const std::vector<unsigned char>& bytes) {
   return kind == iconKind || kind == cursorKind ? kind : 0;
 }
 
-QImage imageOf(const rt::ImageResource& image) {
+QImage imageOf(const IconBitmap& bitmap) {
+  QImage image(bitmap.width, bitmap.height, QImage::Format_ARGB32);
+  for (int y = 0; y < bitmap.height; ++y) {
+    std::copy_n(bitmap.argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width),
+                bitmap.width, reinterpret_cast<std::uint32_t*>(image.scanLine(y)));
+  }
+  return image;
+}
+
+}  // namespace
+
+QImage imageFrom(const rt::ImageResource& image) {
   const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(image.bytes.data()),
                                                    static_cast<qsizetype>(image.bytes.size()));
   if (iconFileKind(image.bytes) != 0) {
+    if (const auto bitmap = readIconBitmap(image.bytes)) return imageOf(*bitmap);
     // Left to guess, Qt's reader loads every image plugin there is, and their
     // libraries, to ask each in turn; told the format alone, only its plugin.
     QBuffer buffer;
@@ -37,16 +52,14 @@ QImage imageOf(const rt::ImageResource& image) {
   return QImage::fromData(bytes);
 }
 
-}  // namespace
-
 QIcon iconFrom(const rt::ImageResource& image) {
-  const QImage drawn = imageOf(image);
+  const QImage drawn = imageFrom(image);
   if (drawn.isNull()) return {};
   return QIcon(QPixmap::fromImage(drawn));
 }
 
 std::optional<QCursor> cursorFrom(const rt::ImageResource& image) {
-  const QImage drawn = imageOf(image);
+  const QImage drawn = imageFrom(image);
   if (drawn.isNull()) return std::nullopt;
   // A .cur directory entry keeps the hot spot where an .ico keeps planes and bit
   // count: bytes 10-13 of the file, after the 6-byte header and 4 bytes of entry.
