@@ -33,15 +33,29 @@ std::uint32_t argb(std::uint32_t alpha, const unsigned char* bgr) {
 
 // The image an entry gives: its bytes must lie inside the file.
 std::optional<Bytes> firstImage(Bytes file) {
-  if (file.size() < directorySize + entrySize || u16(file, 0) != 0) return std::nullopt;
-  const std::uint32_t kind = u16(file, 2);
-  if ((kind != 1 && kind != 2) || u16(file, 4) == 0) return std::nullopt;
+  if (file.size() < directorySize + entrySize || iconFileKind(file) == IconFileKind::None || u16(file, 4) == 0)
+    return std::nullopt;
   const std::size_t size = u32(file, directorySize + 8), offset = u32(file, directorySize + 12);
   if (offset > file.size() || size > file.size() - offset) return std::nullopt;
   return file.subspan(offset, size);
 }
 
 }  // namespace
+
+IconFileKind iconFileKind(Bytes file) {
+  if (file.size() < directorySize || u16(file, 0) != 0) return IconFileKind::None;
+  switch (u16(file, 2)) {
+    case 1: return IconFileKind::Icon;
+    case 2: return IconFileKind::Cursor;
+    default: return IconFileKind::None;
+  }
+}
+
+HotSpot cursorHotSpot(Bytes file) {
+  // A cursor's entry keeps the hot spot where an icon's keeps planes and bit count.
+  if (file.size() < directorySize + entrySize || iconFileKind(file) != IconFileKind::Cursor) return {};
+  return {static_cast<int>(u16(file, directorySize + 4)), static_cast<int>(u16(file, directorySize + 6))};
+}
 
 std::optional<IconBitmap> readIconBitmap(Bytes file) {
   const auto image = firstImage(file);
