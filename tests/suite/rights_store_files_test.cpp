@@ -50,6 +50,21 @@ int userVersion(const fs::path& file) {
   return version;
 }
 
+// The first column of every row, as another tool reads it.
+std::vector<std::string> texts(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* s = nullptr;
+  std::vector<std::string> rows;
+  if (sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(s) == SQLITE_ROW)
+      rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+  }
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return rows;
+}
+
 class StoreFile : public RightsTest {
  protected:
   wek40::StoreName storeNamed(const std::string& name) const {
@@ -87,7 +102,7 @@ TEST_F(StoreFile, AVersionOneStoreIsMigratedWithItsGroups) {
          "INSERT INTO control_rights VALUES ('KOVE:TREEAPP', '?BUTTON7', 'ADM', '2X');"
          "PRAGMA user_version = 1;");
   wek40::loadRightsStore(store);
-  EXPECT_EQ(userVersion(file()), 2);
+  EXPECT_EQ(userVersion(file()), 3);
   EXPECT_NE(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
   EXPECT_EQ(WEK::A_VERONLY.get(), 1);
   EXPECT_EQ(wek40::LEERSPR("HV", "Kove:TreeApp"), "0");
@@ -97,15 +112,47 @@ TEST_F(StoreFile, AVersionOneStoreIsMigratedWithItsGroups) {
   EXPECT_EQ(wek40::LEERSCC("HV", "Kove:TreeApp", "?Button4", "AUX"), "1 ");
 }
 
+// Version 2 kept names as Windows-1252 bytes; version 3 keeps UTF-8, which other
+// tools read.
+TEST_F(StoreFile, AVersionTwoStoreGetsItsNamesInUtf8) {
+  makeStore(rights);
+  sqlite(file(),
+         "DELETE FROM key_rights; DELETE FROM procedure_options; DELETE FROM control_rights;"
+         "DELETE FROM control_groups;"
+         "INSERT INTO key_rights VALUES (CAST(x'4a4f53c9' AS TEXT), 'ZAPLO', 0, 0, 0, 1);"
+         "INSERT INTO key_rights VALUES (CAST(x'4d55d14f5a' AS TEXT), CAST(x'4ed34d494e41' AS TEXT), 1, 2, 0, 0);"
+         "INSERT INTO procedure_options VALUES (CAST(x'4ed34d494e41' AS TEXT), CAST(x'53ed' AS TEXT));"
+         "INSERT INTO control_rights VALUES (CAST(x'4ed34d494e41' AS TEXT), CAST(x'3f41d14f' AS TEXT),"
+         " CAST(x'41d14f' AS TEXT), '1D');"
+         "INSERT INTO control_groups VALUES (CAST(x'41d14f' AS TEXT));"
+         "PRAGMA user_version = 2;");
+  wek40::loadRightsStore(store);
+  EXPECT_EQ(userVersion(file()), 3);
+  EXPECT_NE(wek40::O_VERIFI("jos\xe9", "HV", "ZAPLO"), 0);
+  EXPECT_EQ(WEK::A_VERONLY.get(), 1);
+  EXPECT_NE(wek40::O_VERIFI("Mu\xf1oz", "HV", "N\xf3mina"), 0);
+  EXPECT_EQ(WEK::A_MOD.get(), 2);
+  EXPECT_EQ(wek40::LEERSPR("HV", "N\xf3mina"), "S\xed");
+  EXPECT_EQ(wek40::LEERSCC("HV", "N\xf3mina", "?A\xf1o", "a\xf1o"), "1D");
+  EXPECT_EQ(wek40::controlGroups(), (std::vector<std::string>{"A\xd1O"}));
+  // What another tool reads: UTF-8.
+  EXPECT_EQ(texts(file(), "SELECT user_name || '|' || key_name FROM key_rights"
+                          " UNION ALL SELECT procedure_name || '|' || answer FROM procedure_options"
+                          " UNION ALL SELECT control_name || '|' || group_name FROM control_rights"
+                          " ORDER BY 1"),
+            (std::vector<std::string>{"?A\xc3\x91O|A\xc3\x91O", "JOS\xc3\x89|ZAPLO",
+                                      "MU\xc3\x91OZ|N\xc3\x93MINA", "N\xc3\x93MINA|S\xc3\xad"}));
+}
+
 TEST_F(StoreFile, ANewerStoreIsRefusedSayingWhy) {
   makeStore(rights);
-  sqlite(file(), "PRAGMA user_version = 3");
+  sqlite(file(), "PRAGMA user_version = 4");
   const std::string error = loadError();
-  EXPECT_NE(error.find(file().string() + " has schema version 3, newer than this program's 2"),
+  EXPECT_NE(error.find(file().string() + " has schema version 4, newer than this program's 3"),
             std::string::npos)
       << error;
   EXPECT_EQ(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
-  EXPECT_EQ(userVersion(file()), 3);
+  EXPECT_EQ(userVersion(file()), 4);
 }
 
 TEST_F(StoreFile, ADatabaseOfSomethingElseIsNotTakenForAStore) {
