@@ -4,12 +4,14 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "denta/session.hpp"
+#include "child_process.hpp"
 #include "rights_fixture.hpp"
 #include "wek40/rights_store.hpp"
 
@@ -327,6 +329,42 @@ TEST_F(StoreFile, AReadOnlyStoreRefusesASaveAndKeepsItsRights) {
   Writer writer({store.name, "?A", "1", "--unprivileged"});
   EXPECT_EQ(writer.exitCode(), 3);
   EXPECT_EQ(wek40::storeAsText(store), before);
+}
+
+// The natural way to share one store: the administrator owns it, mode 0644, in
+// a folder the users cannot write. A user reads every right and saves nothing,
+// also when an older program left the file in WAL mode.
+TEST_F(StoreFile, AStoreOfAnotherUserInAFolderOfHisAnswersAndRefusesSaves) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to read the store as another user";
+  makeStore(rights);
+  sqlite(file(), "PRAGMA journal_mode = WAL");
+  wek40::loadRightsStore(store);  // the administrator's host turns it back
+  const std::string text = wek40::storeAsText(store);
+  wek40::unloadRights();
+  fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  testing_support::ChildProcess reader({RIGHTS_STORE_WRITER, store.name, "?A", "1", "--unprivileged", "--dump"},
+                                       env);
+  EXPECT_EQ(reader.wait(), 3) << reader.err();
+  EXPECT_EQ(reader.out(), text + "ZAPLO: 1\n");
+  EXPECT_NE(reader.err().find(file().string() + " is read-only for this user"), std::string::npos)
+      << reader.err();
+  EXPECT_EQ(wek40::storeAsText(store), text);
+  for (const auto& entry : fs::directory_iterator(folder.path()))
+    EXPECT_TRUE(entry.path() == file() || entry.path().extension() == ".ini") << entry.path();
+
+  // Left in WAL mode, the store cannot be read so, and says what to do.
+  sqlite(file(), "PRAGMA journal_mode = WAL");
+  testing_support::ChildProcess walReader({RIGHTS_STORE_WRITER, store.name, "?A", "1", "--unprivileged"},
+                                          env);
+  EXPECT_EQ(walReader.wait(), 3);
+  EXPECT_NE(walReader.err().find("is in WAL mode, which a user who cannot write it cannot read"),
+            std::string::npos)
+      << walReader.err();
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // A program of its own on one store file, as a second host would be: saves
 // control rights one transaction each.
-//   rights_store_writer STORE PREFIX COUNT [--unprivileged]
+//   rights_store_writer STORE PREFIX COUNT [--unprivileged] [--dump]
 // Saves the answer "1D" of the controls PREFIX0 ... PREFIX<COUNT-1> of
 // Kove:TreeApp for group OPE. --unprivileged: run as the user nobody when
-// started as root, whom file permissions bind. Exit 0: all saved; 3: the store
-// refused (its message on stderr); 2: bad usage.
+// started as root, whom file permissions bind. --dump: first writes the store
+// as a rights file on stdout, and whether ana may use ZAPLO. Exit 0: all saved;
+// 3: the store refused (its message on stderr); 2: bad usage.
 #include <grp.h>
 #include <unistd.h>
 
@@ -26,11 +27,22 @@ bool dropRoot() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4 || argc > 5 || (argc == 5 && std::string(argv[4]) != "--unprivileged")) {
-    std::cerr << "usage: rights_store_writer STORE PREFIX COUNT [--unprivileged]\n";
+  bool unprivileged = false, dump = false;
+  for (int i = 4; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--unprivileged") {
+      unprivileged = true;
+    } else if (option == "--dump") {
+      dump = true;
+    } else {
+      argc = 0;
+    }
+  }
+  if (argc < 4) {
+    std::cerr << "usage: rights_store_writer STORE PREFIX COUNT [--unprivileged] [--dump]\n";
     return 2;
   }
-  if (argc == 5 && !dropRoot()) {
+  if (unprivileged && !dropRoot()) {
     std::cerr << "rights_store_writer: cannot become nobody\n";
     return 2;
   }
@@ -38,6 +50,10 @@ int main(int argc, char** argv) {
   const int count = std::stoi(argv[3]);
   try {
     wek40::loadRightsStore({wek40::StoreKind::File, argv[1]});
+    if (dump) {
+      std::cout << wek40::storeAsText({wek40::StoreKind::File, argv[1]})
+                << "ZAPLO: " << int{wek40::O_VERIFI("ana", "HV", "ZAPLO")} << std::endl;
+    }
     for (int i = 0; i < count; ++i)
       wek40::saveControlRights("Kove:TreeApp", "OPE", {{prefix + std::to_string(i), "1D"}});
   } catch (const wek40::RightsStoreError& e) {

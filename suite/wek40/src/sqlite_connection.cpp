@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "wek40/wek40.hpp"
@@ -27,6 +28,14 @@ using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 bool writable(const std::string& path) {
   const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
   return ::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// Whether the file's header says WAL mode (bytes 18 and 19 are 2), which a
+// reader can follow only where it may make the side files.
+bool inWalMode(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char header[20] = {};
+  return in.read(header, sizeof header) && header[18] == 2 && header[19] == 2;
 }
 
 class SqliteConnection : public SqlConnection {
@@ -166,6 +175,12 @@ class SqliteConnection : public SqlConnection {
 
 std::unique_ptr<SqlConnection> openSqliteFile(const std::string& path, bool create) {
   const bool readOnly = !create && !writable(path);
+  if (readOnly && inWalMode(path)) {
+    throw RightsStoreError("rights store " + path +
+                           " is in WAL mode, which a user who cannot write it cannot read: its"
+                           " owner opens it once with kove-host, which returns it to a rollback"
+                           " journal");
+  }
   const int flags = readOnly ? SQLITE_OPEN_READONLY
                              : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
   auto connection = std::make_unique<SqliteConnection>(path, flags, "rights store " + path);
