@@ -157,6 +157,72 @@ TEST_F(StoreFile, ANewerStoreIsRefusedSayingWhy) {
   EXPECT_EQ(userVersion(file()), 4);
 }
 
+TEST_F(StoreFile, AVersionNoProgramWritesIsRefusedSayingWhy) {
+  makeStore(rights);
+  for (const char* version : {"-1", "-2147483648"}) {
+    sqlite(file(), std::string("PRAGMA user_version = ") + version);
+    const std::string error = loadError();
+    EXPECT_NE(error.find(file().string() + " has schema version " + version + ", which no kove-host writes"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
+  }
+}
+
+// A trigger that deletes every key right when the host saves: the store that
+// holds it is refused at open, before anything runs on it.
+TEST_F(StoreFile, AVersionTwoStoreWithATriggerOfItsOwnIsRefused) {
+  makeStore(rights);
+  sqlite(file(), "PRAGMA user_version = 2;"
+                 "CREATE TRIGGER keep_it_short AFTER INSERT ON control_rights"
+                 " BEGIN DELETE FROM key_rights; END;");
+  const std::string error = loadError();
+  EXPECT_NE(error.find(file().string() + " holds what its schema (version 2) does not: trigger keep_it_short"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
+  EXPECT_EQ(userVersion(file()), 2);
+  EXPECT_EQ(texts(file(), "SELECT count(*) FROM key_rights"), (std::vector<std::string>{"4"}));
+}
+
+struct ForeignObject {
+  const char* name;
+  const char* sql;
+  const char* refused;  // the start of what the message names
+};
+
+constexpr ForeignObject foreignObjects[] = {
+    {"Trigger", "CREATE TRIGGER t AFTER INSERT ON control_groups BEGIN SELECT 1; END", "trigger t ON"},
+    {"View", "CREATE VIEW everyone AS SELECT user_name FROM key_rights", "view everyone ON"},
+    {"Table", "CREATE TABLE notes (text TEXT)", "table notes ON"},
+    {"Index", "CREATE INDEX by_key ON key_rights (key_name)", "index by_key ON"},
+    {"ChangedTable",
+     "ALTER TABLE control_groups RENAME TO old; CREATE TABLE control_groups (group_name TEXT);"
+     "DROP TABLE old",
+     "table control_groups ON"},
+};
+
+class ForeignObjects : public StoreFile, public testing::WithParamInterface<ForeignObject> {};
+
+TEST_P(ForeignObjects, AreRefusedAtOpen) {
+  makeStore(rights);
+  sqlite(file(), GetParam().sql);
+  const std::string error = loadError();
+  EXPECT_NE(error.find("holds what its schema (version 3) does not: " + std::string(GetParam().refused)),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
+}
+
+TEST_F(StoreFile, AStoreLackingPartOfItsSchemaIsRefused) {
+  makeStore(rights);
+  sqlite(file(), "DROP TABLE procedure_options");
+  EXPECT_NE(loadError().find("lacks part of its schema (version 3)"), std::string::npos) << loadError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ForeignObjects, testing::ValuesIn(foreignObjects),
+                         [](const testing::TestParamInfo<ForeignObject>& info) { return info.param.name; });
+
 TEST_F(StoreFile, ADatabaseOfSomethingElseIsNotTakenForAStore) {
   sqlite(file(), "CREATE TABLE empleados (nombre TEXT)");
   EXPECT_NE(loadError().find("is not a rights store"), std::string::npos);
