@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,17 @@ TEST_F(StoreFile, AStoreIsMadeFromItsSeedOnlyWhenMissing) {
     EXPECT_EQ(entry.path().string().find(".new-"), std::string::npos) << entry.path();
 }
 
+// An empty file where the store should be (made by hand, or by a program that
+// opened the name first) gets the seed's rights, not only the schema.
+TEST_F(StoreFile, AnEmptyFileGetsTheSeed) {
+  const std::string seed = folder.write("seed.ini", rights).string();
+  folder.write("rights.db", "");
+  wek40::createStoreFileFrom(seed, store.name);
+  wek40::loadRightsStore(store);
+  EXPECT_NE(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
+  EXPECT_EQ(wek40::LEERSCC("HV", "Kove:TreeApp", "?Button7", "ADM"), "1D");
+}
+
 TEST_F(StoreFile, ABadSeedMakesNoStore) {
   const std::string seed = folder.write("seed.ini", "[user ana]\nallow ZAPLO\n").string();
   EXPECT_THROW(wek40::createStoreFileFrom(seed, store.name), wek40::RightsFileError);
@@ -383,6 +395,33 @@ TEST_F(StoreFile, TwoProgramsWritingAtOnceLoseNothing) {
   }
   EXPECT_EQ(saved, 2 * each);
   EXPECT_EQ(wek40::LEERSCC("HV", "Kove:TreeApp", "?Button7", "ADM"), "1D");
+}
+
+// Ten --load-rights make one new store at once while hosts start, each the
+// moment the file appears: every load succeeds and every host finds the whole
+// store, never half of one.
+TEST_F(StoreFile, TenLoadsMakingOneStoreWhileHostsStart) {
+  const std::string text = folder.write("rights.ini", rights).string();
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  using testing_support::ChildProcess;
+  std::vector<std::unique_ptr<ChildProcess>> loads, hosts;
+  for (int i = 0; i < 10; ++i) {
+    hosts.push_back(std::make_unique<ChildProcess>(
+        std::vector<std::string>{RIGHTS_STORE_WRITER, store.name, "?H", "0", "--when-there", "--dump"}, env));
+  }
+  for (int i = 0; i < 10; ++i) {
+    loads.push_back(std::make_unique<ChildProcess>(
+        std::vector<std::string>{RIGHTS_STORE_WRITER, store.name, "?L", "0", "--load", text}, env));
+  }
+  for (auto& load : loads) EXPECT_EQ(load->wait(), 0) << load->err();
+  const std::string whole = wek40::storeAsText(store) + "ZAPLO: 1\n";
+  for (auto& host : hosts) {
+    EXPECT_EQ(host->wait(), 0) << host->err();
+    EXPECT_EQ(host->out(), whole);
+  }
+  for (const auto& entry : fs::directory_iterator(folder.path()))
+    EXPECT_EQ(entry.path().string().find(".new-"), std::string::npos) << entry.path();
 }
 
 // The writer runs as a user without write permission on the file (nobody when

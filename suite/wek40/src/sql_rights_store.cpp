@@ -135,10 +135,20 @@ void refuseForeignObjects(SqlConnection& db, int version) {
                            std::to_string(version) + ")");
 }
 
+// The version of the schema, its objects checked against it. Read apart, they
+// are taken to belong together only when no migration came between.
+int checkedVersion(SqlConnection& db) {
+  for (int version = db.schemaVersion();;) {
+    refuseUnknownVersion(db, version);
+    refuseForeignObjects(db, version);
+    const int after = db.schemaVersion();
+    if (after == version) return version;
+    version = after;
+  }
+}
+
 void bringSchemaUpToDate(SqlConnection& db) {
-  const int seen = db.schemaVersion();
-  refuseUnknownVersion(db, seen);
-  refuseForeignObjects(db, seen);
+  const int seen = checkedVersion(db);
   if (seen == rightsSchemaVersion) return;
   // Another program may be migrating the same store: decide again under the lock.
   inTransaction(db, [&] {
