@@ -186,6 +186,65 @@ TEST_F(StoreFile, AVersionTwoStoreWithATriggerOfItsOwnIsRefused) {
   EXPECT_EQ(texts(file(), "SELECT count(*) FROM key_rights"), (std::vector<std::string>{"4"}));
 }
 
+// A row no question can use is refused, never granted: the rights in force
+// are refused and the problem is told.
+enum class Asked { Verify, Options, Control, Dump };
+
+struct BadRow {
+  const char* name;
+  const char* sql;
+  Asked asked;
+  const char* problem;
+};
+
+constexpr BadRow badRows[] = {
+    {"ByteOf256", "UPDATE key_rights SET a_adi = 256 WHERE key_name = 'ZAPLO'", Asked::Verify,
+     "rights byte '256' is not 0 to 255"},
+    {"NegativeByte", "UPDATE key_rights SET a_veronly = -1 WHERE key_name = 'ZAPLO'", Asked::Verify,
+     "rights byte '-1'"},
+    {"ByteNotANumber", "UPDATE key_rights SET a_mod = '1x' WHERE key_name = 'ZAPLO'", Asked::Verify,
+     "rights byte '1x'"},
+    {"EmptyControlAnswer", "UPDATE control_rights SET answer = '' WHERE control_name = '?BUTTON7'",
+     Asked::Control, "answer ''"},
+    {"ThreeCharacterControlAnswer",
+     "UPDATE control_rights SET answer = '1DX' WHERE control_name = '?BUTTON7'", Asked::Control,
+     "answer '1DX'"},
+    {"EmptyOptionsAnswer", "UPDATE procedure_options SET answer = '' WHERE procedure_name = 'KOVE:TREEAPP'",
+     Asked::Options, "answer ''"},
+    {"NameNotUtf8", "UPDATE key_rights SET user_name = CAST(x'414e41c9' AS TEXT) WHERE key_name = 'ZAPLO'",
+     Asked::Dump, "is not UTF-8 of Windows-1252"},
+};
+
+class BadRows : public StoreFile, public testing::WithParamInterface<BadRow> {};
+
+TEST_P(BadRows, AreRefused) {
+  makeStore(rights);
+  sqlite(file(), GetParam().sql);
+  wek40::loadRightsStore(store);
+  switch (GetParam().asked) {
+    case Asked::Verify:
+      EXPECT_EQ(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
+      EXPECT_EQ(WEK::A_ADI.get() + WEK::A_MOD.get() + WEK::A_BOR.get() + WEK::A_VERONLY.get(), 0);
+      break;
+    case Asked::Options: EXPECT_EQ(wek40::LEERSPR("HV", "Kove:TreeApp"), "1"); break;
+    case Asked::Control: EXPECT_EQ(wek40::LEERSCC("HV", "Kove:TreeApp", "?Button7", "ADM"), "1 "); break;
+    case Asked::Dump:
+      try {
+        wek40::storeAsText(store);
+        ADD_FAILURE() << "dumped";
+      } catch (const wek40::RightsStoreError& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().problem), std::string::npos) << e.what();
+      }
+      return;
+  }
+  EXPECT_NE(wek40::rightsProblem().find(file().string() + " is malformed: " + GetParam().problem),
+            std::string::npos)
+      << wek40::rightsProblem();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BadRows, testing::ValuesIn(badRows),
+                         [](const testing::TestParamInfo<BadRow>& info) { return info.param.name; });
+
 struct ForeignObject {
   const char* name;
   const char* sql;
@@ -379,6 +438,25 @@ class Writer {
   pid_t pid_ = -1;
   int code_ = -1;
 };
+
+// Two programs opening one version-1 store at once: one migrates it, the other
+// waits and finds it migrated; both go on, and the store ends with the schema
+// of a new one.
+TEST_F(StoreFile, TwoProgramsMigratingAtOnceEndWithOneSchema) {
+  makeStore(rights);
+  const auto fresh = texts(file(), "SELECT type || name || coalesce(sql, '') FROM sqlite_schema ORDER BY 1");
+  sqlite(file(), "DROP TABLE control_groups; PRAGMA user_version = 1;");
+  Writer first({store.name, "?A", "3"});
+  Writer second({store.name, "?B", "3"});
+  EXPECT_EQ(first.exitCode(), 0);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(userVersion(file()), 3);
+  EXPECT_EQ(texts(file(), "SELECT type || name || coalesce(sql, '') FROM sqlite_schema ORDER BY 1"), fresh);
+  wek40::loadRightsStore(store);
+  EXPECT_EQ(wek40::controlGroups(), (std::vector<std::string>{"ADM", "OPE"}));
+  EXPECT_EQ(wek40::LEERSCC("HV", "Kove:TreeApp", "?A2", "OPE"), "1D");
+  EXPECT_EQ(wek40::LEERSCC("HV", "Kove:TreeApp", "?B2", "OPE"), "1D");
+}
 
 TEST_F(StoreFile, TwoProgramsWritingAtOnceLoseNothing) {
   makeStore(rights);
