@@ -105,15 +105,20 @@ constexpr Question questions[] = {
     {"ControlAndGroupWithAccents", Call::Control, "N\xf3mina:A\xf1o", "?a\xf1o", "a\xf1o", "1D"},
 };
 
-class StoreAnswers : public StoreTest {};
-
-TEST_P(StoreAnswers, EveryQuestionOfTheTable) {
-  loadAs(rights);
+// Every question of the table gets its answer, and nothing is wrong.
+void expectEveryAnswer() {
   for (const Question& q : questions) {
     SCOPED_TRACE(q.name);
     EXPECT_EQ(ask(q), q.answer);
   }
   EXPECT_EQ(wek40::rightsProblem(), "");
+}
+
+class StoreAnswers : public StoreTest {};
+
+TEST_P(StoreAnswers, EveryQuestionOfTheTable) {
+  loadAs(rights);
+  expectEveryAnswer();
 }
 
 // A refusal right after a grant leaves the four bytes at 0.
@@ -144,11 +149,7 @@ TEST_P(StoreAnswersThroughText, EveryQuestionOfTheTable) {
   wek40::unloadRights();
   wek40::copyTextIntoStore(text.string(), store());
   wek40::loadRightsStore(store());
-  for (const Question& q : questions) {
-    SCOPED_TRACE(q.name);
-    EXPECT_EQ(ask(q), q.answer);
-  }
-  EXPECT_EQ(wek40::rightsProblem(), "");
+  expectEveryAnswer();
 }
 
 // Replacing a store with fewer groups drops the others, and their answers.

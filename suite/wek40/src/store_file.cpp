@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 
 #include "sql_rights_store.hpp"
@@ -19,21 +20,6 @@ namespace {
 [[noreturn]] void cannotCreate(const std::string& path, int error) {
   throw RightsStoreError("cannot create the rights store " + path + ": " + std::strerror(error));
 }
-
-// A file descriptor closed when it goes.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool holdsSomething(const std::string& path) {
   struct stat s {};
@@ -48,8 +34,10 @@ std::string freshNameBeside(const std::string& path) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%08x", random());
     const std::string name = path + ".new-" + suffix;
-    const Fd fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd.get() >= 0) return name;
+    if (const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); fd >= 0) {
+      ::close(fd);
+      return name;
+    }
     if (errno != EEXIST || tries == 100) cannotCreate(path, errno);
   }
 }
@@ -58,11 +46,12 @@ std::string freshNameBeside(const std::string& path) {
 // lets one program at a time look; the one that finds it still empty and still
 // at path replaces it.
 bool replaceEmptyFile(const std::string& building, const std::string& path) {
-  const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return false;  // gone meanwhile: the caller looks again
-  if (::flock(fd.get(), LOCK_EX) != 0) cannotCreate(path, errno);
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "re"), &std::fclose);
+  if (!file) return false;  // gone meanwhile: the caller goes on with what is there
+  const int fd = ::fileno(file.get());
+  if (::flock(fd, LOCK_EX) != 0) cannotCreate(path, errno);
   struct stat locked {}, now {};
-  if (::fstat(fd.get(), &locked) != 0 || ::stat(path.c_str(), &now) != 0) return false;
+  if (::fstat(fd, &locked) != 0 || ::stat(path.c_str(), &now) != 0) return false;
   if (locked.st_size != 0 || locked.st_ino != now.st_ino || locked.st_dev != now.st_dev) return false;
   if (::rename(building.c_str(), path.c_str()) != 0) cannotCreate(path, errno);
   return true;
