@@ -26,8 +26,9 @@ using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 // Whether this user can write the file and make its journal beside it; a store
 // that cannot be written is opened read-only, so that it answers but never saves.
 bool writable(const std::string& path) {
-  const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
-  return ::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK | X_OK) == 0;
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::absolute(path, error).parent_path();
+  return !error && ::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 // Whether the file's header says WAL mode (bytes 18 and 19 are 2), which a
