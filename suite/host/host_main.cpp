@@ -6,16 +6,17 @@
 //   kove-host --dump-rights FILE [--store FILE | --config FILE]   a store as text
 #include "host_main.hpp"
 
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "denta/session.hpp"
 #include "font_config_warmup.hpp"
 #include "host_config.hpp"
 #include "output.hpp"
 #include "recorder.hpp"
+#include "rt/file_write.hpp"
 #include "rt/journal.hpp"
 #include "rt/thread.hpp"
 #include "script.hpp"
@@ -104,7 +105,7 @@ int runScript(const Options& o, const host::HostConfig& config, const host::Sign
     try {
       player->play(steps, o.script);
     } catch (const host::ScriptError& e) {
-      std::cerr << "kove-host: " << e.what() << '\n';
+      host::printError(e.what());
       result = 1;
     }
   }
@@ -132,11 +133,17 @@ int runRightsCommand(const Options& o) {
     std::cout << text << std::flush;
     return std::cout ? 0 : 1;
   }
-  std::ofstream out(o.dumpRights, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) {
-    std::cerr << "kove-host: " << o.dumpRights << ": cannot be written\n";
+  // A dump never takes the place of the store it reads (nor of its journal files)
+  // or of the configuration naming it.
+  std::vector<std::string> kept;
+  if (store.kind == wek40::StoreKind::File) {
+    for (const char* part : {"", "-wal", "-shm", "-journal"}) kept.push_back(store.name + part);
+  }
+  if (o.store.empty()) kept.push_back(o.config);
+  try {
+    rt::writeWholeFile(o.dumpRights, text, kept);
+  } catch (const rt::FileWriteError& e) {
+    host::printError(e.what());
     return 1;
   }
   return 0;
@@ -145,7 +152,7 @@ int runRightsCommand(const Options& o) {
 // What the user gave (arguments, configuration, rights, script, recording, module)
 // cannot be used: said in one line, and the program ends as for bad usage.
 int refused(const std::exception& e) {
-  std::cerr << "kove-host: " << e.what() << '\n';
+  host::printError(e.what());
   return badUsage;
 }
 

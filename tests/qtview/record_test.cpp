@@ -150,13 +150,13 @@ class RecordTest : public QObject {
     QFETCH(std::vector<Posted>, posted);
     QFETCH(QString, lines);
     auto tap = std::make_shared<host::WindowTap>(std::make_shared<headless::HeadlessBackend>());
-    auto out = std::make_unique<std::ostringstream>();
-    const std::ostringstream& written = *out;
-    const auto recorder = std::make_shared<host::ScriptRecorder>(std::move(out), tap);
+    std::string written;
+    const auto recorder =
+        std::make_shared<host::ScriptRecorder>([&written](const std::string& line) { written += line; }, tap);
     tap->setObserver(recorder);
     tap->opened(definition(), shownAs(1));
     tap->opened(definition(), shownAs(2));
-    const std::size_t opening = written.str().size();
+    const std::size_t opening = written.size();
     for (const Posted& p : posted) {
       if (p.edit) {
         recorder->edited(p.window, p.event.field, *p.edit);
@@ -164,8 +164,8 @@ class RecordTest : public QObject {
         recorder->posted(p.window, p.event);
       }
     }
-    QCOMPARE(written.str().substr(0, opening), std::string("wait window W1\nwait window W1\n"));
-    QCOMPARE(written.str().substr(opening), lines.toStdString());
+    QCOMPARE(written.substr(0, opening), std::string("wait window W1\nwait window W1\n"));
+    QCOMPARE(written.substr(opening), lines.toStdString());
     tap->setObserver(nullptr);
   }
 
