@@ -33,4 +33,35 @@ grep -q "more than one of file, store and server" "$dir/err" || fail "no reason 
 
 if "$host" --dump-rights - --store "$dir/none.db" 2> "$dir/err"; then fail "a missing store read"; fi
 grep -q "does not exist" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
+# A dump is written whole under a name of its own and renamed into place: never
+# over its own store, through a link, into a FIFO (which would block) or a device.
+cp "$dir/a.db" "$dir/kept.db"
+if "$host" --dump-rights "$dir/a.db" --store "$dir/a.db" 2> "$dir/err"; then fail "the store dumped over itself"; fi
+grep -q "a.db: cannot be written: it is $dir/a.db itself" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
+cmp "$dir/a.db" "$dir/kept.db" || fail "the store was changed by a dump over it"
+ln "$dir/a.db" "$dir/hard.db"
+if "$host" --dump-rights "$dir/hard.db" --store "$dir/a.db" 2> "$dir/err"; then fail "the store dumped over a hard link"; fi
+sed "s|^store = .*|store = $dir/a.db|; s|^seed = .*||" "$source/config/demo.ini" > "$dir/named.ini"
+if "$host" --dump-rights "$dir/a.db" --config "$dir/named.ini" 2> "$dir/err"; then fail "the configuration's store dumped over itself"; fi
+if "$host" --dump-rights "$dir/named.ini" --config "$dir/named.ini" 2> "$dir/err"; then fail "the configuration dumped over itself"; fi
+cmp "$dir/a.db" "$dir/kept.db" || fail "the store was changed by a dump over it"
+echo "victim" > "$dir/victim"
+ln -s "$dir/victim" "$dir/link.ini"
+if "$host" --dump-rights "$dir/link.ini" --store "$dir/a.db" 2> "$dir/err"; then fail "a dump went through a link"; fi
+grep -q "link.ini: cannot be written: it is a symbolic link" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
+[ "$(cat "$dir/victim")" = victim ] || fail "the link's target was written"
+mkfifo "$dir/fifo"
+if "$host" --dump-rights "$dir/fifo" --store "$dir/a.db" 2> "$dir/err"; then fail "a dump went into a FIFO"; fi
+grep -q "fifo: cannot be written: it is a FIFO, not a regular file" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
+if "$host" --dump-rights /dev/full --store "$dir/a.db" 2> "$dir/err"; then fail "a dump went into a device"; fi
+chmod 640 "$dir/a.ini"
+"$host" --dump-rights "$dir/a.ini" --store "$dir/b.db" || fail "a dump over an earlier one"
+[ "$(stat -c %a "$dir/a.ini")" = 640 ] || fail "a dump changed the mode of the file it replaced"
+[ -z "$(find "$dir" -name '.*')" ] || fail "a temporary file was left: $(find "$dir" -name '.*')"
+
+# What the host prints of a name escapes its control characters.
+if "$host" --dump-rights - --store "$dir/two
+lines.db" 2> "$dir/err"; then fail "a missing store read"; fi
+[ "$(wc -l < "$dir/err")" -eq 1 ] || fail "a line break of a store's name was printed: $(cat "$dir/err")"
+grep -qF 'two\nlines.db' "$dir/err" || fail "the store's name not escaped: $(cat "$dir/err")"
 echo "host rights commands: all passed"
