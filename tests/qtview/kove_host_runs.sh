@@ -1,11 +1,18 @@
 #!/bin/sh
 # kove-host run as a program: what it does with arguments and script files it
 # cannot use, and how a script that leaves a message box open ends.
-# usage: kove_host_runs.sh KOVE-HOST SCRATCH-FOLDER
+# usage: kove_host_runs.sh KOVE-HOST SOURCE-FOLDER
 set -u
 host=$1
-scratch=$2
-mkdir -p "$scratch"
+source=$2
+# A folder of its own, where the host runs on a copy of the demo configuration:
+# nothing it writes lands in the source tree or the user's home.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cp -R "$source/config" "$scratch/config"
+cd "$scratch"
+XDG_CONFIG_HOME=$scratch/xdg XDG_DATA_HOME=$scratch/xdg XDG_STATE_HOME=$scratch/xdg
+export XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME
 KOVE_PASSWORD=clave-de-prueba
 export KOVE_PASSWORD
 failed=0
@@ -15,7 +22,7 @@ failed=0
 expect() {
   name=$1 code=$2 text=$3
   shift 4
-  out=$("$host" "$@" 2>&1)
+  out=$("$host" --config "$scratch/config/demo.ini" "$@" 2>&1)
   got=$?
   if [ "$got" -ne "$code" ] || ! printf '%s\n' "$out" | grep -qF -- "$text"; then
     echo "FAIL $name: exit $got (wanted $code), output without '$text':"
@@ -50,7 +57,7 @@ if [ "$(cat "$scratch/victim")" != victim ]; then echo "FAIL record through a li
 # An error naming a row prints its control characters escaped, never raw.
 printf 'open\nselect ?List1 "\033]0;pwn\007"\n' > "$scratch/row.kvs"
 expect "a row's escape is escaped" 1 'no row "\x1B]0;pwn\x07"' -- --script "$scratch/row.kvs"
-if "$host" --script "$scratch/row.kvs" 2>&1 | grep -q "$(printf '\033')"; then
+if "$host" --config "$scratch/config/demo.ini" --script "$scratch/row.kvs" 2>&1 | grep -q "$(printf '\033')"; then
   echo "FAIL a row's escape reached the terminal raw"
   failed=1
 fi
