@@ -119,7 +119,7 @@ TEST(FileWrite, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
     fs::path path;
     const char* kind;
   };
-  for (const Case& c : {Case{fifo, "a FIFO"}, Case{folder.path() / "folder", "a folder"},
+  for (const Case& c : {Case{fifo, "a FIFO"}, Case{folder.path() / "folder", "a directory"},
                         Case{"/dev/null", "a device"}}) {
     EXPECT_NE(writeError(c.path, "x").find(": cannot be written: it is " + std::string(c.kind) + ", not a regular file"),
               std::string::npos)

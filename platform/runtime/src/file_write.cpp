@@ -12,6 +12,8 @@
 #include <random>
 #include <utility>
 
+#include "rt/file_descriptor.hpp"
+
 namespace rt {
 namespace {
 
@@ -19,35 +21,9 @@ std::string reasonOf(int error) { return std::strerror(error); }
 
 [[noreturn]] void fail(const std::string& path, int error) { throw FileWriteError(path, reasonOf(error), error); }
 
-std::string kindOf(mode_t mode) {
-  if (S_ISLNK(mode)) return "a symbolic link, which is not followed";
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "a special file";
-}
-
 [[noreturn]] void notRegular(const std::string& path, mode_t mode) {
-  throw FileWriteError(path, "it is " + kindOf(mode) + ", not a regular file");
+  throw FileWriteError(path, "it is " + fileKindOf(mode) + ", not a regular file");
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, for its error: the last data may only fail to reach the disk here.
-  int close() { return ::close(release()); }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 // Writes all of text; 0, or the errno of the write that failed.
 int writeAll(int fd, std::string_view text) {
@@ -105,7 +81,7 @@ Temporary newTemporary(const std::string& path, std::optional<mode_t> mode) {
 void syncFolderOf(const std::string& path) {
   const std::filesystem::path target(path);
   const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
-  const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
 }
 
@@ -118,7 +94,7 @@ void writeWholeFile(const std::string& path, std::string_view text, const std::v
   if (path.empty()) throw FileWriteError(path, "no file name");
   const std::optional<mode_t> mode = existingMode(path, notOnto);
   const Temporary made = newTemporary(path, mode);
-  Descriptor file(made.fd);
+  FileDescriptor file(made.fd);
   const std::string& temporary = made.name;
   int error = writeAll(file.get(), text);
   if (error == 0 && mode && ::fchmod(file.get(), *mode) != 0) error = errno;
@@ -135,7 +111,7 @@ void writeWholeFile(const std::string& path, std::string_view text, const std::v
 StreamFile::StreamFile(const std::string& path, Start start) : path_(path), fd_(-1) {
   if (path.empty()) throw FileWriteError(path, "no file name");
   const int append = start == Start::AtEnd ? O_APPEND : 0;
-  Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | append, 0666));
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | append, 0666));
   if (file.get() < 0) {
     if (errno == ELOOP) notRegular(path, S_IFLNK);
     // A FIFO without a reader: O_NONBLOCK makes the open fail instead of waiting.
