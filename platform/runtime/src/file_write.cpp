@@ -1,6 +1,7 @@
 #include "rt/file_write.hpp"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <utility>
 
 #include "rt/file_descriptor.hpp"
@@ -17,9 +17,9 @@
 namespace rt {
 namespace {
 
-std::string reasonOf(int error) { return std::strerror(error); }
-
-[[noreturn]] void fail(const std::string& path, int error) { throw FileWriteError(path, reasonOf(error), error); }
+[[noreturn]] void fail(const std::string& path, int error) {
+  throw FileWriteError(path, std::strerror(error), error);
+}
 
 [[noreturn]] void notRegular(const std::string& path, mode_t mode) {
   throw FileWriteError(path, "it is " + fileKindOf(mode) + ", not a regular file");
@@ -63,11 +63,13 @@ struct Temporary {
 Temporary newTemporary(const std::string& path, std::optional<mode_t> mode) {
   const std::filesystem::path target(path);
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  std::random_device seed;
-  std::mt19937_64 pick(seed());
   for (int tries = 0;; ++tries) {
+    // Eight bytes from the kernel: a generator's state would not fit the small
+    // stacks of the menus' threads, which write help outlines.
+    unsigned long long bits = 0;
+    if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) bits += static_cast<unsigned>(tries);
     char suffix[17];
-    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(pick()));
+    std::snprintf(suffix, sizeof suffix, "%016llx", bits);
     const std::string name = (folder / ("." + target.filename().string() + "." + suffix)).string();
     // The final mode comes with fchmod once the file is ours; until then no one
     // else may read what is written.
