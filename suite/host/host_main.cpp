@@ -6,6 +6,8 @@
 //   kove-host --dump-rights FILE [--store FILE | --config FILE]   a store as text
 #include "host_main.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -131,7 +133,9 @@ int runRightsCommand(const Options& o) {
   const std::string text = wek40::storeAsText(store);
   if (o.dumpRights == "-") {
     std::cout << text << std::flush;
-    return std::cout ? 0 : 1;
+    if (std::cout) return 0;
+    host::printError(std::string("standard output: cannot be written: ") + std::strerror(errno));
+    return 1;
   }
   // A dump never takes the place of the store it reads (nor of its journal files)
   // or of the configuration naming it.

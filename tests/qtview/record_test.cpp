@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <cerrno>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "fixture.hpp"
 #include "headless/headless.hpp"
 #include "recorder.hpp"
+#include "rt/file_write.hpp"
 #include "rt/journal.hpp"
 #include "rt/window.hpp"
 #include "script.hpp"
@@ -166,6 +168,29 @@ class RecordTest : public QObject {
     }
     QCOMPARE(written.substr(0, opening), std::string("wait window W1\nwait window W1\n"));
     QCOMPARE(written.substr(opening), lines.toStdString());
+    tap->setObserver(nullptr);
+  }
+
+  // A line the file cannot take ends the recording: nothing after it is written,
+  // so the script never replays less than the user did without saying so.
+  void aLineThatCannotBeWrittenEndsTheRecording() {
+    auto tap = std::make_shared<host::WindowTap>(std::make_shared<headless::HeadlessBackend>());
+    std::string written;
+    int lines = 0;
+    const auto recorder = std::make_shared<host::ScriptRecorder>(
+        [&](const std::string& line) {
+          if (++lines == 2) throw rt::FileWriteError("r.kvs", "No space left on device", ENOSPC);
+          written += line;
+        },
+        tap);
+    tap->setObserver(recorder);
+    tap->opened(definition(), shownAs(1));
+    QVERIFY(!recorder->failed());
+    tap->opened(definition(), shownAs(2));
+    recorder->posted(2, input(rt::event::CloseWindow));
+    QVERIFY(recorder->failed());
+    QCOMPARE(written, std::string("wait window W1\n"));
+    QCOMPARE(lines, 2);
     tap->setObserver(nullptr);
   }
 

@@ -64,6 +64,9 @@ chmod 640 "$dir/a.ini"
 [ "$(stat -c %a "$dir/a.ini")" = 640 ] || fail "a dump changed the mode of the file it replaced"
 [ -z "$(find "$dir" -name '.*')" ] || fail "a temporary file was left: $(find "$dir" -name '.*')"
 
+if "$host" --dump-rights - --store "$dir/a.db" > /dev/full 2> "$dir/err"; then fail "a dump to a full stdout"; fi
+grep -q "standard output: cannot be written: No space left on device" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
+
 # What the host prints of a name escapes its control characters.
 if "$host" --dump-rights - --store "$dir/two
 lines.db" 2> "$dir/err"; then fail "a missing store read"; fi
