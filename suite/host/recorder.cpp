@@ -197,7 +197,7 @@ void ScriptRecorder::answered(const rt::MessageRequest&, int button) {
 
 Recording::Recording(const std::string& path) {
   try {
-    file_ = std::make_shared<rt::StreamFile>(path, rt::StreamFile::Start::Empty);
+    file_ = std::make_shared<rt::StreamFile>(path);
     file_->write("# kove-host --record: replay with kove-host --script\n");
   } catch (const rt::FileWriteError& e) {
     throw RecordError(e.what());

@@ -196,9 +196,9 @@ TEST(FileWrite, AWriteCutShortLeavesTheOldFileAndNoTemporary) {
 }
 
 // The error of the stream file opened or written at path; "" when none.
-std::string streamError(const fs::path& path, rt::StreamFile::Start start, const std::string& text) {
+std::string streamError(const fs::path& path, const std::string& text) {
   try {
-    rt::StreamFile file(path.string(), start);
+    rt::StreamFile file(path.string());
     file.write(text);
   } catch (const rt::FileWriteError& e) {
     return e.what();
@@ -206,14 +206,17 @@ std::string streamError(const fs::path& path, rt::StreamFile::Start start, const
   return "";
 }
 
-TEST(StreamFile, StartsEmptyOrAppends) {
+TEST(StreamFile, StartsEmptyAndTakesEveryWrite) {
   const TempFolder folder;
-  const auto file = folder.write("log", "before\n");
-  ASSERT_EQ(streamError(file, rt::StreamFile::Start::AtEnd, "more\n"), "");
-  EXPECT_EQ(readFile(file), "before\nmore\n");
-  ASSERT_EQ(streamError(file, rt::StreamFile::Start::Empty, "only\n"), "");
-  EXPECT_EQ(readFile(file), "only\n");
-  ASSERT_EQ(streamError(folder.path() / "new", rt::StreamFile::Start::Empty, "x"), "");
+  const auto file = folder.write("rec", "before, and longer\n");
+  {
+    rt::StreamFile stream(file.string());
+    EXPECT_EQ(readFile(file), "");
+    stream.write("one\n");
+    stream.write("two\n");
+    EXPECT_EQ(readFile(file), "one\ntwo\n");
+  }
+  ASSERT_EQ(streamError(folder.path() / "new", "x"), "");
   EXPECT_EQ(readFile(folder.path() / "new"), "x");
 }
 
@@ -223,28 +226,25 @@ TEST(StreamFile, RefusesALinkAFifoAndADeviceWithoutWaiting) {
   fs::create_symlink(target, folder.path() / "link");
   const auto fifo = folder.path() / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const auto start : {rt::StreamFile::Start::Empty, rt::StreamFile::Start::AtEnd}) {
-    EXPECT_NE(streamError(folder.path() / "link", start, "x").find("it is a symbolic link"), std::string::npos);
-    EXPECT_NE(streamError(fifo, start, "x").find("it is a FIFO"), std::string::npos);
-    {
-      // With a reader waiting the open would succeed: the check after it refuses.
-      const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-      ASSERT_GE(reader, 0);
-      EXPECT_NE(streamError(fifo, start, "x").find("it is a FIFO"), std::string::npos);
-      char got = 0;
-      EXPECT_LE(::read(reader, &got, 1), 0);
-      ::close(reader);
-    }
-    EXPECT_NE(streamError("/dev/full", start, "x").find("/dev/full: cannot be written: it is a device"),
-              std::string::npos);
+  EXPECT_NE(streamError(folder.path() / "link", "x").find("it is a symbolic link"), std::string::npos);
+  EXPECT_NE(streamError(fifo, "x").find("it is a FIFO"), std::string::npos);
+  {
+    // With a reader waiting the open would succeed: the check after it refuses.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_NE(streamError(fifo, "x").find("it is a FIFO"), std::string::npos);
+    char got = 0;
+    EXPECT_LE(::read(reader, &got, 1), 0);
+    ::close(reader);
   }
+  EXPECT_NE(streamError("/dev/full", "x").find("/dev/full: cannot be written: it is a device"), std::string::npos);
   EXPECT_EQ(readFile(target), "intacto");
 }
 
 TEST(StreamFile, AFailedWriteIsThrownWithItsReason) {
   const TempFolder folder;
   const FileSizeLimit limit(8);
-  rt::StreamFile file((folder.path() / "rec").string(), rt::StreamFile::Start::Empty);
+  rt::StreamFile file((folder.path() / "rec").string());
   file.write("12345678");
   try {
     file.write("9");

@@ -110,10 +110,9 @@ void writeWholeFile(const std::string& path, std::string_view text, const std::v
   syncFolderOf(path);
 }
 
-StreamFile::StreamFile(const std::string& path, Start start) : path_(path), fd_(-1) {
+StreamFile::StreamFile(const std::string& path) : path_(path), fd_(-1) {
   if (path.empty()) throw FileWriteError(path, "no file name");
-  const int append = start == Start::AtEnd ? O_APPEND : 0;
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | append, 0666));
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
   if (file.get() < 0) {
     if (errno == ELOOP) notRegular(path, S_IFLNK);
     // A FIFO without a reader: O_NONBLOCK makes the open fail instead of waiting.
@@ -123,9 +122,10 @@ StreamFile::StreamFile(const std::string& path, Start start) : path_(path), fd_(
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) fail(path, errno);
   if (!S_ISREG(status.st_mode)) notRegular(path, status.st_mode);
-  if (start == Start::Empty && ::ftruncate(file.get(), 0) != 0) fail(path, errno);
+  // Emptied only once known to be a regular file.
+  if (::ftruncate(file.get(), 0) != 0) fail(path, errno);
   // Writes to a regular file never wait; the flag is dropped all the same.
-  if (::fcntl(file.get(), F_SETFL, append) != 0) fail(path, errno);
+  if (::fcntl(file.get(), F_SETFL, 0) != 0) fail(path, errno);
   fd_ = file.release();
 }
 

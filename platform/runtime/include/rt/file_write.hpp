@@ -30,16 +30,12 @@ class KOVE_API FileWriteError : public std::runtime_error {
 KOVE_API void writeWholeFile(const std::string& path, std::string_view text,
                              const std::vector<std::string>& notOnto = {});
 
-// A file written as it goes: a recording, a log. Opened without following a link
-// and without waiting on a FIFO, then refused unless it is a regular file; every
-// write is checked and a failed one thrown.
+// A file written as it goes: a recording. Opened without following a link and
+// without waiting on a FIFO, refused unless it is a regular file or a new one,
+// and emptied; every write is checked and a failed one thrown.
 class KOVE_API StreamFile {
  public:
-  enum class Start {
-    Empty,  // an existing file is emptied first
-    AtEnd,  // every write is appended at the end, also past other writers'
-  };
-  StreamFile(const std::string& path, Start start);  // throws FileWriteError
+  explicit StreamFile(const std::string& path);  // throws FileWriteError
   ~StreamFile();
   StreamFile(const StreamFile&) = delete;
   StreamFile& operator=(const StreamFile&) = delete;
