@@ -1,10 +1,15 @@
 #include "rights_commands.hpp"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "exit_codes.hpp"
 #include "host_config.hpp"
+#include "output.hpp"
+#include "rt/file_write.hpp"
 #include "wek40/rights_store.hpp"
 
 namespace host {
@@ -19,17 +24,25 @@ wek40::StoreName commandStore(const Options& o) {
   return rightsStoreOf(config);
 }
 
-int dumpRights(const std::string& target, const wek40::StoreName& store) {
+int dumpRights(const Options& o, const wek40::StoreName& store) {
   const std::string text = wek40::storeAsText(store);
-  if (target == "-") {
+  if (o.modeFile == "-") {
     std::cout << text << std::flush;
-    return std::cout ? exitDone : exitFailed;
+    if (std::cout) return exitDone;
+    printError(std::string("standard output: cannot be written: ") + std::strerror(errno));
+    return exitFailed;
   }
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) {
-    std::cerr << "kove-host: " << target << ": cannot be written\n";
+  // A dump never takes the place of the store it reads (nor of its journal files)
+  // or of the configuration naming it.
+  std::vector<std::string> kept;
+  if (store.kind == wek40::StoreKind::File) {
+    for (const char* part : {"", "-wal", "-shm", "-journal"}) kept.push_back(store.name + part);
+  }
+  if (o.store.empty()) kept.push_back(o.config.value_or(KOVE_DEFAULT_CONFIG));
+  try {
+    rt::writeWholeFile(o.modeFile, text, kept);
+  } catch (const rt::FileWriteError& e) {
+    printError(e.what());
     return exitFailed;
   }
   return exitDone;
@@ -43,7 +56,7 @@ int runRightsCommand(const Options& o) {
     wek40::copyTextIntoStore(o.modeFile, store);
     return exitDone;
   }
-  return dumpRights(o.modeFile, store);
+  return dumpRights(o, store);
 }
 
 }  // namespace host
