@@ -5,6 +5,7 @@
 
 #include "kove/menu_window.hpp"
 #include "rt/thread.hpp"
+#include "rt/user_folders.hpp"
 
 namespace kove::module {
 
@@ -82,7 +83,8 @@ Globals::Globals() {
   trace.record("load: construct DefaultSettings");
   defaultErrors->Init(threadStatuses.forThisThread());
   trace.record("load: DefaultErrors.Init");
-  defaultSettings->Init("KOVE.INI", 0, 0);
+  // The module's own settings are the user's state, never the current folder's.
+  defaultSettings->Init((rt::suiteFolder(rt::stateHome()) / "KOVE.INI").string(), 0, 0);
   trace.record("load: DefaultSettings.Init");
   settings = &*defaultSettings;
   trace.record("load: ModuleSettings = DefaultSettings");

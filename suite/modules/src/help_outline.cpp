@@ -12,6 +12,7 @@
 
 #include "modules/hup.hpp"
 #include "rt/journal.hpp"
+#include "rt/user_folders.hpp"
 
 namespace {
 
@@ -24,7 +25,16 @@ std::filesystem::path outlinePath(std::string_view procedure) {
   for (char& c : name) {
     if (c == ':') c = '_';
   }
-  return Hup::helpFolder() / (name + "-ayuda.txt");
+  const std::filesystem::path where = Hup::helpFolder();
+  // The user's data folder is made when the first outline is written; one that
+  // cannot be made is told by the write that follows.
+  if (std::lock_guard lock(folderMutex); folder.empty()) {
+    try {
+      rt::makeSuiteFolder(rt::dataHome());
+    } catch (const std::filesystem::filesystem_error&) {
+    }
+  }
+  return where / (name + "-ayuda.txt");
 }
 
 // One line per node: two blanks per level below the top, then ORDEN, text and key.
@@ -81,7 +91,7 @@ void setHelpFolder(std::filesystem::path path) {
 
 std::filesystem::path helpFolder() {
   std::lock_guard lock(folderMutex);
-  return folder.empty() ? std::filesystem::path(".") : folder;
+  return folder.empty() ? rt::suiteFolder(rt::dataHome()) : folder;
 }
 
 void GenAyuda(std::string_view procedure, std::string_view title, rt::Queue<MenuNode>& tree) {
