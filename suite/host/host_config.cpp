@@ -149,10 +149,10 @@ wek40::StoreName rightsStoreOf(const HostConfig& c) {
 }
 
 ConfigError::ConfigError(const std::string& file, int line, const std::string& what)
-    : std::runtime_error(where(file, line) + ": " + what) {}
+    : InputError(where(file, line) + ": " + what) {}
 
-std::string findHostConfig(const std::string& given) {
-  if (!given.empty()) return given;
+std::string findHostConfig(const std::optional<std::string>& given) {
+  if (given) return *given;
   if (const char* named = std::getenv("KOVE_CONFIG"); named && *named) return named;
   const std::filesystem::path userFolder = rt::suiteFolder(rt::configHome());
   std::string looked = "KOVE_CONFIG unset";

@@ -1,10 +1,12 @@
 #pragma once
 // The host's configuration file: the session the menu runs under and the rights
 // file that answers its questions. Holds no password.
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "denta/session.hpp"
+#include "input_error.hpp"
 #include "rt/types.hpp"
 #include "wek40/rights_store.hpp"
 
@@ -24,7 +26,7 @@ struct HostConfig {
 
 // A configuration that cannot be used: what() is "<file>:<line>: <what is wrong>"
 // (no line when the problem is the file as a whole).
-class ConfigError : public std::runtime_error {
+class ConfigError : public InputError {
  public:
   ConfigError(const std::string& file, int line, const std::string& what);
 };
@@ -33,7 +35,7 @@ class ConfigError : public std::runtime_error {
 // $XDG_CONFIG_HOME/kove/kove.ini, else the system's (systemConfigFile). The first
 // two are taken as named, present or not; the last two only when present. None
 // found is a ConfigError naming the places looked at.
-std::string findHostConfig(const std::string& given);
+std::string findHostConfig(const std::optional<std::string>& given);
 // The system-wide configuration that the administrator owns.
 inline constexpr const char* systemConfigFile = KOVE_SYSCONFDIR "/kove/kove.ini";
 

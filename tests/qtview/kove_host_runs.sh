@@ -1,13 +1,16 @@
 #!/bin/sh
 # kove-host run as a program: what it does with arguments and script files it
 # cannot use, and how a script that leaves a message box open ends.
-# usage: kove_host_runs.sh KOVE-HOST SCRATCH-FOLDER
+# usage: kove_host_runs.sh KOVE-HOST SCRATCH-FOLDER DEMO-CONFIG-FOLDER
 set -u
 host=$1
 scratch=$2
 mkdir -p "$scratch"
+# The demo configuration, copied: its store is made beside it.
+cp "$3/demo.ini" "$3/demo-rights.ini" "$scratch/"
 KOVE_PASSWORD=clave-de-prueba
-export KOVE_PASSWORD
+KOVE_CONFIG=$scratch/demo.ini
+export KOVE_PASSWORD KOVE_CONFIG
 failed=0
 
 # expect NAME EXIT-CODE TEXT -- ARGUMENTS...: the run exits with EXIT-CODE and
