@@ -163,7 +163,7 @@ std::string findHostConfig(const std::optional<std::string>& given) {
     if (std::filesystem::exists(candidate, ec)) return candidate.string();
     looked += ", " + candidate.string();
   }
-  throw ConfigError("kove-host", 0, "no configuration found (" + looked + "): give --config FILE");
+  throw InputError("no configuration found (" + looked + "): give --config FILE");
 }
 
 HostConfig loadHostConfig(const std::string& path) {

@@ -34,7 +34,7 @@ class ConfigError : public InputError {
 // The configuration file to use: the one given (--config), else $KOVE_CONFIG, else
 // $XDG_CONFIG_HOME/kove/kove.ini, else the system's (systemConfigFile). The first
 // two are taken as named, present or not; the last two only when present. None
-// found is a ConfigError naming the places looked at.
+// found is an InputError naming the places looked at.
 std::string findHostConfig(const std::optional<std::string>& given);
 // The system-wide configuration that the administrator owns.
 inline constexpr const char* systemConfigFile = KOVE_SYSCONFDIR "/kove/kove.ini";
