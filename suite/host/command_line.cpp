@@ -44,9 +44,7 @@ const std::array rules{
     Rule{"dump-rights", "FILE", Mode::DumpRights, {}, nullptr, "write a store's rights as a text rights file (- : stdout)"},
     Rule{"config", "FILE", std::nullopt,
          {Mode::Window, Mode::Script, Mode::Screenshot, Mode::LoadRights, Mode::DumpRights},
-         [](Options& o, const char* v) { o.config = v; },
-         "the configuration file (else $KOVE_CONFIG, else $XDG_CONFIG_HOME/kove/kove.ini, else " KOVE_SYSCONFDIR
-         "/kove/kove.ini)"},
+         [](Options& o, const char* v) { o.config = v; }, "the configuration file"},
     Rule{"store", "FILE", std::nullopt, rightsCommands, [](Options& o, const char* v) { o.store = v; },
          "a rights store file, instead of the configuration's store"},
     Rule{"record", "FILE", std::nullopt, {Mode::Window}, [](Options& o, const char* v) { o.record = v; },
@@ -147,7 +145,9 @@ void printHelp(std::ostream& out) {
     left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
     out << left << r.help << '\n';
   }
-  out << "\nThe password comes from KOVE_PASSWORD, else it is asked for.\n"
+  out << "\nWithout --config: the file KOVE_CONFIG names, else $XDG_CONFIG_HOME/kove/kove.ini\n"
+         "(~/.config/kove/kove.ini), else " KOVE_SYSCONFDIR "/kove/kove.ini.\n"
+         "The password comes from KOVE_PASSWORD, else it is asked for.\n"
          "Exit codes: 0 done, 1 failed, 2 bad command line or input, 128+N ended by signal N.\n";
 }
 
