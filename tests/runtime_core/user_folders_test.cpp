@@ -55,7 +55,9 @@ TEST(UserFolders, WithoutHomeTheDefaultIsStillAbsolute) {
   const ScopedEnv home("HOME", std::nullopt);
   const ScopedEnv data("XDG_DATA_HOME", std::nullopt);
   const fs::path base = rt::dataHome();
-  if (!base.empty()) EXPECT_TRUE(base.is_absolute()) << base;
+  if (!base.empty()) {
+    EXPECT_TRUE(base.is_absolute()) << base;
+  }
   EXPECT_EQ(rt::suiteFolder(base).empty(), base.empty());
 }
 
