@@ -34,7 +34,8 @@ std::filesystem::path outlinePath(std::string_view procedure) {
     } catch (const std::filesystem::filesystem_error&) {
     }
   }
-  return where / (name + "-ayuda.txt");
+  // Without a home folder there is nowhere to write: never the current folder.
+  return where.empty() ? where : where / (name + "-ayuda.txt");
 }
 
 // One line per node: two blanks per level below the top, then ORDEN, text and key.
