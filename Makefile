@@ -74,13 +74,15 @@ bench: deps
 # dpkg-buildpackage writes beside and inside the tree it builds: it builds a copy
 # (the work tree as it is, without the build folders and git's), so the package
 # and its logs land in build-deb/ and the work tree stays clean. Lintian fails
-# it on any error.
+# it on any error; then the package, unpacked, must run as an installed tree.
 deb: deb-deps
 	rm -rf build-deb
 	mkdir -p build-deb/kove
 	tar -c --exclude='./build*' --exclude=./.git . | tar -x -C build-deb/kove
 	cd build-deb/kove && DEB_BUILD_OPTIONS="parallel=$(JOBS)" dpkg-buildpackage -us -uc -b
 	lintian --fail-on error build-deb/kove_*.changes
+	sh tests/install/installed_host.sh deb build-deb/kove_*_$$(dpkg-architecture -qDEB_HOST_ARCH).deb \
+	  bin lib/$$(dpkg-architecture -qDEB_HOST_MULTIARCH)/kove share "$(CURDIR)"
 
 clean:
 	rm -rf build build-asan build-tsan build-bench build-fuzz build-deb

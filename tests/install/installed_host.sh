@@ -1,16 +1,30 @@
 #!/bin/sh
-# The build installed into a prefix of its own runs from an empty folder, with its
-# configuration in $XDG_CONFIG_HOME and no variable naming the source or build
-# tree; what it installs has the layout and run paths of a package.
-#   installed_host.sh CMAKE BUILD-FOLDER SOURCE-FOLDER BINDIR LIBDIR DATADIR
+# An installed tree runs from an empty folder, with its configuration in
+# $XDG_CONFIG_HOME and no variable naming the source or build tree; it has the
+# layout and run paths of a package. The tree is a build installed into a prefix
+# of its own, or the Debian package unpacked:
+#   installed_host.sh cmake CMAKE BUILD-FOLDER BINDIR LIBDIR DATADIR FOLDER...
+#   installed_host.sh deb PACKAGE BINDIR LIBDIR DATADIR FOLDER...
+# BINDIR, LIBDIR (the private one) and DATADIR are relative to the prefix; the
+# FOLDERs (the source and build trees) must not be named by the run.
 set -eu
-cmake=$1 build=$2 source=$3 bindir=$4 libdir=$5 datadir=$6
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
-prefix=$dir/prefix
-"$cmake" --install "$build" --prefix "$prefix" > "$dir/install.log" || { cat "$dir/install.log"; fail "cmake --install"; }
+case $1 in
+  cmake)
+    prefix=$dir/prefix
+    "$2" --install "$3" --prefix "$prefix" > "$dir/install.log" || { cat "$dir/install.log"; fail "cmake --install"; }
+    shift 3 ;;
+  deb)
+    dpkg-deb -x "$2" "$dir/root" || fail "dpkg-deb -x $2"
+    prefix=$dir/root/usr
+    shift 2 ;;
+  *) fail "usage: installed_host.sh cmake|deb ..." ;;
+esac
+bindir=$1 libdir=$2 datadir=$3
+shift 3
 
 # Programs where programs go, libraries in the private folder, nothing of the tests.
 for program in kove-host ZaPLO.exe; do
@@ -44,7 +58,7 @@ env -i PATH=/usr/bin:/bin HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" KOVE_PA
 grep -q "$(printf 'O_VERIFI\tdemo\tHOJASVIDA\tKove:TreeApp\t1')" "$dir/out" || fail "the menu was not granted"
 [ -z "$(ls -A "$dir/empty")" ] || fail "written in the current folder: $(ls -A "$dir/empty")"
 [ -f "$config/demo-rights.db" ] || fail "the store is not beside the configuration"
-for tree in "$build" "$source"; do
+for tree in "$@"; do
   if grep -qF "$tree" "$dir/out" "$dir/err"; then fail "the run names $tree"; fi
 done
 echo "installed host: all passed"
