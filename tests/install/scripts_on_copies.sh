@@ -10,9 +10,9 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
-# What git sees of the source tree (other tests may run meanwhile; their files are
-# their own).
-listing() { git -C "$source" status --porcelain --untracked-files=all 2>/dev/null || true; }
+# What git sees of the folders the demo comes from (other tests may run meanwhile
+# and write elsewhere).
+listing() { git -C "$source" status --porcelain --untracked-files=all -- config scripts 2>/dev/null || true; }
 listing > "$dir/before"
 mkdir "$dir/home"
 for script in "$source"/scripts/*.kvs; do
