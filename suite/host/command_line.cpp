@@ -145,7 +145,9 @@ void printHelp(std::ostream& out) {
     left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
     out << left << r.help << '\n';
   }
-  out << "\nThe password comes from KOVE_PASSWORD, else it is asked for.\n"
+  out << "\nWithout --config: the file KOVE_CONFIG names, else $XDG_CONFIG_HOME/kove/kove.ini\n"
+         "(~/.config/kove/kove.ini), else " KOVE_SYSCONFDIR "/kove/kove.ini.\n"
+         "The password comes from KOVE_PASSWORD, else it is asked for.\n"
          "Exit codes: 0 done, 1 failed, 2 bad command line or input, 128+N ended by signal N.\n";
 }
 

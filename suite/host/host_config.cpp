@@ -1,11 +1,13 @@
 #include "host_config.hpp"
 
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 
 #include "denta/session.hpp"
+#include "rt/user_folders.hpp"
 #include "wek40/rights_store.hpp"
 #include "wek40/wek40.hpp"
 #include "wl/ini_reader.hpp"
@@ -148,6 +150,21 @@ wek40::StoreName rightsStoreOf(const HostConfig& c) {
 
 ConfigError::ConfigError(const std::string& file, int line, const std::string& what)
     : InputError(where(file, line) + ": " + what) {}
+
+std::string findHostConfig(const std::optional<std::string>& given) {
+  if (given) return *given;
+  if (const char* named = std::getenv("KOVE_CONFIG"); named && *named) return named;
+  const std::filesystem::path userFolder = rt::suiteFolder(rt::configHome());
+  std::string looked = "KOVE_CONFIG unset";
+  for (const std::filesystem::path& candidate :
+       {userFolder.empty() ? userFolder : userFolder / "kove.ini", std::filesystem::path(systemConfigFile)}) {
+    if (candidate.empty()) continue;
+    std::error_code ec;
+    if (std::filesystem::exists(candidate, ec)) return candidate.string();
+    looked += ", " + candidate.string();
+  }
+  throw InputError("no configuration found (" + looked + "): give --config FILE");
+}
 
 HostConfig loadHostConfig(const std::string& path) {
   Reader reader(path);

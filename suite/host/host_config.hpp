@@ -1,6 +1,7 @@
 #pragma once
 // The host's configuration file: the session the menu runs under and the rights
 // file that answers its questions. Holds no password.
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -29,6 +30,14 @@ class ConfigError : public InputError {
  public:
   ConfigError(const std::string& file, int line, const std::string& what);
 };
+
+// The configuration file to use: the one given (--config), else $KOVE_CONFIG, else
+// $XDG_CONFIG_HOME/kove/kove.ini, else the system's (systemConfigFile). The first
+// two are taken as named, present or not; the last two only when present. None
+// found is an InputError naming the places looked at.
+std::string findHostConfig(const std::optional<std::string>& given);
+// The system-wide configuration that the administrator owns.
+inline constexpr const char* systemConfigFile = KOVE_SYSCONFDIR "/kove/kove.ini";
 
 // Reads and checks the file; texts are UTF-8 in the file and Windows-1252 after.
 HostConfig loadHostConfig(const std::string& path);

@@ -52,7 +52,7 @@ int runSession(const host::Options& o, std::optional<std::string> password, cons
   // The window modes read the fonts while the configuration, the store and Qt load.
   std::optional<host::FontConfigWarmup> fonts;
   if (o.mode != host::Mode::Script) fonts.emplace();
-  const host::HostConfig config = host::loadHostConfig(o.config.value_or(KOVE_DEFAULT_CONFIG));
+  const host::HostConfig config = host::loadHostConfig(host::findHostConfig(o.config));
   host::applySession(config);
   if (o.mode == host::Mode::Script) {
     if (!password) password = host::askPasswordTerminal(config.session.usuario, endSignals.fd());

@@ -18,7 +18,7 @@ namespace {
 // The store a rights command works on: --store, or the configuration's.
 wek40::StoreName commandStore(const Options& o) {
   if (!o.store.empty()) return {wek40::StoreKind::File, o.store};
-  const std::string file = o.config.value_or(KOVE_DEFAULT_CONFIG);
+  const std::string file = findHostConfig(o.config);
   const HostConfig config = loadHostConfig(file);
   if (!config.rightsFile.empty()) throw ConfigError(file, 0, "names a rights file, not a store: give --store FILE");
   return rightsStoreOf(config);

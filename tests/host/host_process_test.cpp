@@ -254,20 +254,23 @@ void PrintTo(const Unstartable& c, std::ostream* os) { *os << c.name; }
 
 class AdministrationUnstartable : public testing::TestWithParam<Unstartable> {};
 
-// A host (the program and its library) in a folder of its own, without a runnable
+// A host (the program and its libraries) in a tree of its own, without a runnable
 // ZaPLO.exe beside it or on PATH: the menu tells the user.
 TEST_P(AdministrationUnstartable, TheMenuTellsTheUser) {
   TempFolder folder;
   namespace fs = std::filesystem;
-  fs::copy_file(KOVE_HOST, folder.path() / "kove-host");
-  fs::copy_file(fs::path(KOVE_HOST).parent_path() / "libkove_host_core.so", folder.path() / "libkove_host_core.so");
-  fs::copy_file(KOVE_MODULE, folder.path() / fs::path(KOVE_MODULE).filename());
+  fs::create_directory(folder.path() / "bin");
+  fs::copy_file(KOVE_HOST, folder.path() / "bin/kove-host");
+  // The libraries where the program looks for them: the build's own folder.
+  const fs::path libraries = folder.path() / "bin" / KOVE_LIBDIR_FROM_BINDIR;
+  fs::create_directories(libraries.parent_path());
+  fs::create_directory_symlink(fs::path(KOVE_MODULE).parent_path(), libraries);
   if (GetParam().present) {
-    const auto program = folder.write("ZaPLO.exe", "#!/bin/sh\nexit 0\n");
+    const auto program = folder.write("bin/ZaPLO.exe", "#!/bin/sh\nexit 0\n");
     fs::permissions(program, fs::perms::owner_read | fs::perms::owner_write);
   }
   const auto script = folder.write("admin.kvs", std::string(adminScript) + "close\nwait closed\n");
-  ChildProcess host(scriptMode((folder.path() / "kove-host").string(), script, folder),
+  ChildProcess host(scriptMode((folder.path() / "bin/kove-host").string(), script, folder),
                     environment(folder, {std::string("KOVE_PASSWORD=") + password}), -1, folder.path());
   ASSERT_TRUE(host.started());
   EXPECT_EQ(host.wait(), 0) << host.err();
