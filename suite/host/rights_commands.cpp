@@ -38,7 +38,7 @@ int dumpRights(const Options& o, const wek40::StoreName& store) {
   if (store.kind == wek40::StoreKind::File) {
     for (const char* part : {"", "-wal", "-shm", "-journal"}) kept.push_back(store.name + part);
   }
-  if (o.store.empty()) kept.push_back(o.config.value_or(KOVE_DEFAULT_CONFIG));
+  if (o.store.empty()) kept.push_back(findHostConfig(o.config));
   try {
     rt::writeWholeFile(o.modeFile, text, kept);
   } catch (const rt::FileWriteError& e) {
