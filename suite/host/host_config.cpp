@@ -135,8 +135,8 @@ void checkRights(const HostConfig& c) {
   // Never echoed: the value may hold the very password it must not.
   if (!c.rightsServer.empty() && wek40::conninfoHoldsPassword(c.rightsServer))
     throw ConfigError(c.file, 0,
-                      "[rights] server must not hold a password (libpq takes it from PGPASSWORD or "
-                      "~/.pgpass)");
+                      "[rights] server must not hold a password or sslpassword (the password is the "
+                      "signed-on user's, or in ~/.pgpass)");
 }
 
 }  // namespace

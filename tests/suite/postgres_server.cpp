@@ -19,6 +19,13 @@ void postgresExecute(const std::string& conninfo, const std::string& sql) {
       << sql << ": " << PQresultErrorMessage(result.get());
 }
 
+// Role names and passwords of the tests are constants: quoted, never outside text.
+void createLoginRole(const std::string& role, const std::string& password, const std::string& group) {
+  postgresExecute("", "DROP ROLE IF EXISTS \"" + role + "\"");
+  postgresExecute("", "CREATE ROLE \"" + role + "\" LOGIN PASSWORD '" + password + "'" +
+                          (group.empty() ? "" : " IN ROLE " + group));
+}
+
 std::string emptiedPostgresDatabase() {
   // The environment names the database; the conninfo stays empty of secrets.
   const std::string conninfo = "application_name=kove_tests";

@@ -9,6 +9,9 @@ namespace suite_test {
 bool postgresServerGiven();
 // Runs constant SQL as the test's own administrator; fails the test on error.
 void postgresExecute(const std::string& conninfo, const std::string& sql);
+// Makes a login role with this password, anew, member of a group role unless
+// that is "".
+void createLoginRole(const std::string& role, const std::string& password, const std::string& group);
 // The database of the environment with no rights store in it.
 std::string emptiedPostgresDatabase();
 

@@ -11,6 +11,8 @@ using suite_test::RightsTest;
 
 TEST(ServerSetting, AConninfoWithAPasswordIsRefusedWithoutRepeatingIt) {
   EXPECT_TRUE(wek40::conninfoHoldsPassword("host=db user=kove password=s3cr3t"));
+  EXPECT_TRUE(wek40::conninfoHoldsPassword("host=db sslpassword=s3cr3t"));
+  EXPECT_TRUE(wek40::conninfoHoldsPassword("postgresql://db/rights?sslpassword=s3cr3t"));
   EXPECT_TRUE(wek40::conninfoHoldsPassword("postgresql://kove:s3cr3t@db/rights"));
   EXPECT_TRUE(wek40::conninfoHoldsPassword("host='db"));  // cannot be parsed
   EXPECT_FALSE(wek40::conninfoHoldsPassword("host=db user=kove dbname=rights"));

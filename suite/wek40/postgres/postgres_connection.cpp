@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "postgres_driver.hpp"
+#include "postgres_login.hpp"
+#include "postgres_text.hpp"
 #include "wek40/wek40.hpp"
 
 namespace wek40 {
@@ -21,22 +23,14 @@ using Result = std::unique_ptr<PGresult, ClearResult>;
 struct Finish {
   void operator()(PGconn* c) const { PQfinish(c); }
 };
-struct FreeOptions {
-  void operator()(PQconninfoOption* o) const { PQconninfoFree(o); }
-};
-
-std::string trimmedMessage(const char* message) {
-  std::string text = message ? message : "";
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
+// An error the server raised for lack of a privilege.
+constexpr std::string_view insufficientPrivilege = "42501";
 
 class PostgresConnection : public SqlConnection {
  public:
-  explicit PostgresConnection(const std::string& conninfo) : conn_(PQconnectdb(conninfo.c_str())) {
-    if (!conn_) throw RightsStoreError(name_ + ": out of memory");
-    if (PQstatus(conn_.get()) != CONNECTION_OK)
-      throw RightsStoreError(name_ + " cannot be reached: " + trimmedMessage(PQerrorMessage(conn_.get())));
+  explicit PostgresConnection(const LoginParams& login)
+      : user_(login.user()), conn_(PQconnectdbParams(login.keywords(), login.values(), 1)) {
+    if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) throwConnectionFailure(conn_.get(), user_);
   }
 
   void execute(std::string_view sql) override { check(Result(PQexec(conn_.get(), std::string(sql).c_str()))); }
@@ -114,52 +108,36 @@ class PostgresConnection : public SqlConnection {
     }
   }
 
-  [[noreturn]] void lost() const {
-    throw RightsStoreError(name_ + " cannot be reached: " + trimmedMessage(PQerrorMessage(conn_.get())));
-  }
+  [[noreturn]] void lost() const { throwConnectionFailure(conn_.get(), user_); }
 
   void check(const Result& result) const {
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
-    if (PQstatus(conn_.get()) == CONNECTION_BAD) lost();
-    throw RightsStoreError(name_ + ": " + trimmedMessage(result ? PQresultErrorMessage(result.get())
-                                                                 : PQerrorMessage(conn_.get())));
+    if (PQstatus(conn_.get()) == CONNECTION_BAD)
+      throw RightsStoreError(name_ + ": the connection was lost: " + serverWords(PQerrorMessage(conn_.get())));
+    const std::string words =
+        serverWords(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn_.get()));
+    const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+    if (state && state == insufficientPrivilege)
+      throw RightsStoreError(name_ + ": permission denied to " + (user_.empty() ? "this role" : user_) +
+                             ": " + words);
+    throw RightsStoreError(name_ + ": " + words);
   }
 
   std::string name_ = "rights server";
+  std::string user_;
   std::unique_ptr<PGconn, Finish> conn_;
   std::vector<std::string_view> statements_;
 };
 
-std::unique_ptr<PQconninfoOption, FreeOptions> parsed(const std::string& conninfo) {
-  char* error = nullptr;
-  std::unique_ptr<PQconninfoOption, FreeOptions> options(PQconninfoParse(conninfo.c_str(), &error));
-  PQfreemem(error);
-  return options;
-}
-
-bool holdsPassword(const std::string& conninfo) {
-  const auto options = parsed(conninfo);
-  if (!options) return true;
-  for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
-    if (std::string_view(o->keyword) == "password" && o->val) return true;
-  }
-  return false;
-}
-
-std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo) {
-  // The conninfo itself is never repeated in a message: it may hold what it must not.
-  if (!parsed(conninfo)) throw RightsStoreError("rights server: the connection string cannot be parsed");
-  if (holdsPassword(conninfo))
-    throw RightsStoreError("rights server: the connection string must not hold a password "
-                           "(set PGPASSWORD or use ~/.pgpass)");
-  return std::make_unique<PostgresConnection>(conninfo);
+std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo, const ServerLogin& login) {
+  return std::make_unique<PostgresConnection>(LoginParams(conninfo, login));
 }
 
 }  // namespace
 }  // namespace wek40
 
 extern "C" KOVE_API const wek40::PostgresDriver* kove_postgres_driver() {
-  static constexpr wek40::PostgresDriver driver{&wek40::connectPostgres, &wek40::holdsPassword};
+  static constexpr wek40::PostgresDriver driver{&wek40::connectPostgres, &wek40::holdsSecret};
   return &driver;
 }

@@ -18,7 +18,7 @@ std::unique_ptr<RightsStore> openTextRights(const std::string& path) {
 }
 
 std::unique_ptr<RightsStore> openStore(const StoreName& store, bool createFile) {
-  if (store.kind == StoreKind::Server) return makeSqlRightsStore(connectPostgres(store.name));
+  if (store.kind == StoreKind::Server) return makeSqlRightsStore(connectPostgres(store.name, store.login));
   const std::string& path = store.name;
   std::error_code error;
   if (!createFile && !std::filesystem::exists(path, error)) {

@@ -38,8 +38,10 @@ const PostgresDriver& driver() {
 
 }  // namespace
 
-std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo) { return driver().connect(conninfo); }
+std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo, const ServerLogin& login) {
+  return driver().connect(conninfo, login);
+}
 
-bool holdsPassword(const std::string& conninfo) { return driver().holdsPassword(conninfo); }
+bool holdsSecret(const std::string& conninfo) { return driver().holdsSecret(conninfo); }
 
 }  // namespace wek40

@@ -4,13 +4,15 @@
 #include <string>
 
 #include "sql_connection.hpp"
+#include "wek40/rights_store.hpp"
 
 namespace wek40 {
 
-// Connects; the password comes from PGPASSWORD or ~/.pgpass, never from the
-// conninfo (refused). RightsStoreError.
-std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo);
+// Connects as the login's user with its password, with client encoding UTF-8.
+// Refuses a conninfo that holds a secret or names another user, and a password
+// longer than the sign-on's field. RightsStoreError saying what the server said.
+std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo, const ServerLogin& login);
 
-bool holdsPassword(const std::string& conninfo);
+bool holdsSecret(const std::string& conninfo);
 
 }  // namespace wek40

@@ -161,7 +161,7 @@ void createStoreFileFrom(const std::string& textFile, const std::string& storeFi
 
 std::string storeAsText(const StoreName& store) { return rightsText(openStore(store, false)->table()); }
 
-bool conninfoHoldsPassword(const std::string& conninfo) { return holdsPassword(conninfo); }
+bool conninfoHoldsPassword(const std::string& conninfo) { return holdsSecret(conninfo); }
 
 std::string rightsProblem() {
   std::lock_guard lock(inForceMutex);

@@ -3,6 +3,7 @@
 // server, or a text rights file loaded into a store in memory (README, "The
 // rights store").
 #include <string>
+#include <utility>
 
 #include "rt/export.hpp"
 
@@ -13,9 +14,24 @@ enum class StoreKind {
   Server,  // a PostgreSQL connection string (libpq conninfo), without a password
 };
 
+// Who a server store signs on as. The server authenticates: the login role is
+// the signed-on user, and the password goes to libpq as a parameter of its own.
+struct ServerLogin {
+  // Windows-1252. Empty: the role libpq takes from the conninfo, PGUSER or the
+  // system user, as the database's owner does for --init-server.
+  std::string user;
+  // Windows-1252. Empty: none given, so libpq looks in ~/.pgpass (or the server
+  // asks for none, as with peer authentication).
+  std::string password;
+};
+
 struct StoreName {
-  StoreKind kind = StoreKind::File;
-  std::string name;  // the file, or the conninfo
+  StoreName(StoreKind kind = StoreKind::File, std::string name = {}, ServerLogin login = {})
+      : kind(kind), name(std::move(name)), login(std::move(login)) {}
+
+  StoreKind kind;
+  std::string name;   // the file, or the conninfo
+  ServerLogin login;  // a server's only
 };
 
 // Opens a store (a store file must exist) and makes it the rights in force,
@@ -38,9 +54,9 @@ KOVE_API void createStoreFileFrom(const std::string& textFile, const std::string
 // cannot carry.
 KOVE_API std::string storeAsText(const StoreName& store);
 
-// Whether a conninfo (keywords or URI) carries a password, which must come from
-// PGPASSWORD or ~/.pgpass instead; a conninfo that cannot be parsed counts as
-// carrying one.
+// Whether a conninfo (keywords or URI) carries a secret (password or sslpassword),
+// which must come from the sign-on or ~/.pgpass instead; a conninfo that cannot
+// be parsed counts as carrying one.
 KOVE_API bool conninfoHoldsPassword(const std::string& conninfo);
 
 // What is wrong with the rights in force right now ("" when nothing is): set
