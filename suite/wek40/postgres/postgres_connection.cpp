@@ -2,19 +2,22 @@
 // the many libraries it brings are loaded only by a program that names a server.
 #include <libpq-fe.h>
 
+#include <charconv>
 #include <memory>
 #include <vector>
 
 #include "postgres_driver.hpp"
 #include "postgres_login.hpp"
 #include "postgres_text.hpp"
+#include "rt/text.hpp"
 #include "wek40/wek40.hpp"
+#include "wl/ini_reader.hpp"
 
 namespace wek40 {
 namespace {
 
 // Keeps two programs from creating or migrating the schema at the same time.
-constexpr std::string_view schemaLock = "SELECT pg_advisory_xact_lock(40451)";
+constexpr std::string_view schemaLock = "SELECT pg_catalog.pg_advisory_xact_lock(40451)";
 
 struct ClearResult {
   void operator()(PGresult* r) const { PQclear(r); }
@@ -31,6 +34,9 @@ class PostgresConnection : public SqlConnection {
   explicit PostgresConnection(const LoginParams& login)
       : user_(login.user()), conn_(PQconnectdbParams(login.keywords(), login.values(), 1)) {
     if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) throwConnectionFailure(conn_.get(), user_);
+    // Names in the statements resolve in pg_catalog alone: no schema a user can
+    // create objects in stands in front of it.
+    execute("SELECT pg_catalog.set_config('search_path', '', false)");
   }
 
   void execute(std::string_view sql) override { check(Result(PQexec(conn_.get(), std::string(sql).c_str()))); }
@@ -47,22 +53,26 @@ class PostgresConnection : public SqlConnection {
       if (PQstatus(conn_.get()) != CONNECTION_OK) lost();
       prepareAll();
     }
+    // Texts are Windows-1252 here and UTF-8 on the server.
+    std::vector<std::string> texts;
+    texts.reserve(params.size());
     std::vector<const char*> values;
-    std::vector<int> lengths;
-    for (const std::string& p : params) {
-      values.push_back(p.c_str());
-      lengths.push_back(static_cast<int>(p.size()));
-    }
+    for (const std::string& p : params) values.push_back(texts.emplace_back(rt::toUtf8(p)).c_str());
     const Result result(PQexecPrepared(conn_.get(), statementName(statement).c_str(),
                                        static_cast<int>(params.size()), values.data(),
-                                       lengths.data(), nullptr, 0));
+                                       nullptr, nullptr, 0));
     check(result);
     std::vector<SqlRow> rows;
     for (int r = 0; r < PQntuples(result.get()); ++r) {
       SqlRow& row = rows.emplace_back();
-      for (int c = 0; c < PQnfields(result.get()); ++c)
-        row.emplace_back(PQgetvalue(result.get(), r, c),
-                         static_cast<std::size_t>(PQgetlength(result.get(), r, c)));
+      for (int c = 0; c < PQnfields(result.get()); ++c) {
+        const std::string_view text(PQgetvalue(result.get(), r, c),
+                                    static_cast<std::size_t>(PQgetlength(result.get(), r, c)));
+        auto converted = wl::exactlyIn1252(text);
+        if (!converted)
+          throw RightsStoreError(name_ + " holds a text that Windows-1252 cannot carry: " + std::string(text));
+        row.push_back(std::move(*converted));
+      }
     }
     return rows;
   }
@@ -77,20 +87,24 @@ class PostgresConnection : public SqlConnection {
   }
 
   int schemaVersion() override {
-    const Result exists(PQexec(conn_.get(), "SELECT to_regclass('rights_schema') IS NOT NULL"));
+    const Result exists(PQexec(conn_.get(), "SELECT pg_catalog.to_regclass('kove.schema_version') IS NOT NULL"));
     check(exists);
     if (std::string_view(PQgetvalue(exists.get(), 0, 0)) != "t") return 0;
-    const Result version(PQexec(conn_.get(), "SELECT max(version) FROM rights_schema"));
+    const Result version(PQexec(conn_.get(), "SELECT pg_catalog.max(version) FROM kove.schema_version"));
     check(version);
-    return std::atoi(PQgetvalue(version.get(), 0, 0));
+    const std::string_view text = PQgetvalue(version.get(), 0, 0);
+    int number = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (ec != std::errc{} || end != text.data() + text.size())
+      throw RightsStoreError(name_ + " has no schema version in kove.schema_version");
+    return number;
   }
 
   void setSchemaVersion(int version) override {
-    execute("CREATE TABLE IF NOT EXISTS rights_schema (version INTEGER NOT NULL);"
-            "DELETE FROM rights_schema;");
+    execute("DELETE FROM kove.schema_version");
     const std::string text = std::to_string(version);
     const char* values[] = {text.c_str()};
-    check(Result(PQexecParams(conn_.get(), "INSERT INTO rights_schema (version) VALUES ($1)", 1,
+    check(Result(PQexecParams(conn_.get(), "INSERT INTO kove.schema_version (version) VALUES ($1)", 1,
                               nullptr, values, nullptr, nullptr, 0)));
   }
 

@@ -111,11 +111,20 @@ BYTE byteOf(const SqlConnection& db, const std::string& text) {
   return static_cast<BYTE>(value);
 }
 
+}  // namespace
+
 const std::string& checkedAnswer(const SqlConnection& db, const std::string& answer,
                                  std::size_t longest) {
   if (answer.empty() || answer.size() > longest) malformed(db, "answer '" + answer + "'");
   return answer;
 }
+
+KeyRights keyRightsOf(const SqlConnection& db, const SqlRow& row, std::size_t first) {
+  return {byteOf(db, row.at(first)), byteOf(db, row.at(first + 1)), byteOf(db, row.at(first + 2)),
+          byteOf(db, row.at(first + 3))};
+}
+
+namespace {
 
 class SqlRightsStore : public RightsStore {
  public:
@@ -135,7 +144,7 @@ class SqlRightsStore : public RightsStore {
     std::lock_guard lock(mutex_);
     const auto rows = db_->run(OptionsOf, {procedure});
     if (rows.empty()) return std::nullopt;
-    return checkedAnswer(*db_, rows.front().at(0), std::string::npos);
+    return checkedAnswer(*db_, rows.front().at(0), longestOptionsAnswer);
   }
 
   std::optional<std::string> controlAnswer(const std::string& procedure, const std::string& control,
@@ -143,7 +152,7 @@ class SqlRightsStore : public RightsStore {
     std::lock_guard lock(mutex_);
     const auto rows = db_->run(ControlOf, {procedure, control, group});
     if (rows.empty()) return std::nullopt;
-    return checkedAnswer(*db_, rows.front().at(0), 2);
+    return checkedAnswer(*db_, rows.front().at(0), longestControlAnswer);
   }
 
   std::vector<std::string> groups() override {
@@ -159,9 +168,9 @@ class SqlRightsStore : public RightsStore {
     for (const auto& row : db_->run(AllKeyRights, {}))
       table.users[row.at(0)][row.at(1)] = rightsOf(row, 2);
     for (const auto& row : db_->run(AllOptions, {}))
-      table.optionSwitches[row.at(0)] = checkedAnswer(*db_, row.at(1), std::string::npos);
+      table.optionSwitches[row.at(0)] = checkedAnswer(*db_, row.at(1), longestOptionsAnswer);
     for (const auto& row : db_->run(AllControls, {}))
-      table.controls[{row.at(0), row.at(1), row.at(2)}] = checkedAnswer(*db_, row.at(3), 2);
+      table.controls[{row.at(0), row.at(1), row.at(2)}] = checkedAnswer(*db_, row.at(3), longestControlAnswer);
     for (const auto& row : db_->run(AllGroups, {})) table.groups.insert(row.at(0));
     return table;
   }
@@ -199,10 +208,7 @@ class SqlRightsStore : public RightsStore {
   }
 
  private:
-  KeyRights rightsOf(const SqlRow& row, std::size_t first) const {
-    return {byteOf(*db_, row.at(first)), byteOf(*db_, row.at(first + 1)),
-            byteOf(*db_, row.at(first + 2)), byteOf(*db_, row.at(first + 3))};
-  }
+  KeyRights rightsOf(const SqlRow& row, std::size_t first) const { return keyRightsOf(*db_, row, first); }
 
   // One connection, used by one thread at a time.
   std::mutex mutex_;

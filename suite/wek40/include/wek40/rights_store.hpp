@@ -54,6 +54,17 @@ KOVE_API void createStoreFileFrom(const std::string& textFile, const std::string
 // cannot carry.
 KOVE_API std::string storeAsText(const StoreName& store);
 
+// Creates or migrates the rights store on a server in one transaction: schema
+// kove, its tables, the group roles kove_desktop and kove_security, and the
+// functions through which every change is made. Run by the database's owner
+// (the login of store, or libpq's default role); desktops never change the
+// schema. Returns the version it found (0: none) and the version now.
+struct ServerSchemaChange {
+  int found = 0;
+  int now = 0;
+};
+KOVE_API ServerSchemaChange initServerStore(const StoreName& store);
+
 // Whether a conninfo (keywords or URI) carries a secret (password or sslpassword),
 // which must come from the sign-on or ~/.pgpass instead; a conninfo that cannot
 // be parsed counts as carrying one.
