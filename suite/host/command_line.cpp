@@ -42,8 +42,10 @@ const std::array rules{
     Rule{"load-rights", "FILE", Mode::LoadRights, {}, nullptr,
          "replace a store's rights with those of a text rights file"},
     Rule{"dump-rights", "FILE", Mode::DumpRights, {}, nullptr, "write a store's rights as a text rights file (- : stdout)"},
+    Rule{"init-server", nullptr, Mode::InitServer, {}, nullptr,
+         "create or migrate the rights store on the server (its owner, once)"},
     Rule{"config", "FILE", std::nullopt,
-         {Mode::Window, Mode::Script, Mode::Screenshot, Mode::LoadRights, Mode::DumpRights},
+         {Mode::Window, Mode::Script, Mode::Screenshot, Mode::LoadRights, Mode::DumpRights, Mode::InitServer},
          [](Options& o, const char* v) { o.config = v; }, "the configuration file"},
     Rule{"store", "FILE", std::nullopt, rightsCommands, [](Options& o, const char* v) { o.store = v; },
          "a rights store file, instead of the configuration's store"},
@@ -63,6 +65,7 @@ const char* const synopsis =
     "       kove-host --screenshot FILE [--expanded] [--trace] [--config FILE]\n"
     "       kove-host --load-rights FILE [--store FILE | --config FILE]\n"
     "       kove-host --dump-rights FILE [--store FILE | --config FILE]\n"
+    "       kove-host --init-server [--config FILE]\n"
     "       kove-host --help | --version\n";
 
 std::string dashed(const Rule& r) { return std::string("--") + r.name; }

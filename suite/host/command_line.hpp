@@ -14,6 +14,7 @@ enum class Mode {
   Screenshot,  // --screenshot FILE
   LoadRights,  // --load-rights FILE
   DumpRights,  // --dump-rights FILE
+  InitServer,  // --init-server
   Help,        // --help
   Version,     // --version
 };

@@ -165,10 +165,12 @@ HostConfig loadHostConfig(const std::string& path) {
   return config;
 }
 
-void applySession(const HostConfig& c) {
+void applySession(const HostConfig& c, const std::string& password) {
   denta::startSession(c.session);
   if (!c.rightsFile.empty()) {
     wek40::loadRightsFile(c.rightsFile);
+  } else if (!c.rightsServer.empty()) {
+    wek40::loadRightsStore({wek40::StoreKind::Server, c.rightsServer, {c.session.usuario, password}});
   } else {
     if (!c.rightsSeed.empty()) wek40::createStoreFileFrom(c.rightsSeed, c.rightsStore);
     wek40::loadRightsStore(rightsStoreOf(c));

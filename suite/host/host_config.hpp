@@ -38,8 +38,9 @@ wek40::StoreName rightsStoreOf(const HostConfig& config);
 
 // Sets the session variables from the configuration and loads its rights
 // (wek40::RightsFileError when the file is bad, wek40::RightsStoreError when the
-// store cannot be opened).
-void applySession(const HostConfig& config);
+// store cannot be opened). A server is signed on to as the session's user with
+// this password ("": ~/.pgpass, or none needed).
+void applySession(const HostConfig& config, const std::string& password = "");
 
 // Sets GlobalRequest of the calling thread as the configuration asks; a menu's
 // thread calls it before TreeApp.

@@ -52,7 +52,6 @@ int runSession(const host::Options& o, std::optional<std::string> password, cons
   std::optional<host::FontConfigWarmup> fonts;
   if (o.mode != host::Mode::Script) fonts.emplace();
   const host::HostConfig config = host::loadHostConfig(o.config.value_or(KOVE_DEFAULT_CONFIG));
-  host::applySession(config);
   if (o.mode == host::Mode::Script) {
     if (!password) password = host::askPasswordTerminal(config.session.usuario, endSignals.fd());
     if (const auto signal = endSignals.take()) return host::exitBySignal(*signal);
@@ -60,9 +59,12 @@ int runSession(const host::Options& o, std::optional<std::string> password, cons
       std::cerr << "kove-host: no password (set KOVE_PASSWORD)\n";
       return host::exitRefused;
     }
+    // A rights server signs the user on with it.
+    host::applySession(config, *password);
     denta::setPassword(*password);
     return runScript(o, config, endSignals);
   }
+  host::applySession(config, password.value_or(""));
   host::WindowMode windows{.config = config,
                            .screenshot = o.mode == host::Mode::Screenshot ? o.modeFile : std::string(),
                            .expanded = o.expanded,
@@ -104,6 +106,7 @@ int kove_host_main(int argc, char** argv) {
         return std::cout.flush() ? host::exitDone : host::exitFailed;
       case host::Mode::LoadRights:
       case host::Mode::DumpRights:
+      case host::Mode::InitServer:
         return host::runRightsCommand(options);
       case host::Mode::Window:
       case host::Mode::Script:

@@ -1,0 +1,42 @@
+#!/bin/sh
+# kove-host on a rights server (run by with_postgres.sh, whose role owns the
+# database): --init-server by the owner, the rights loaded, and a desktop signed
+# on as its own login role, refused with a wrong password or a conninfo that
+# names another user.
+#   host_postgres.sh KOVE-HOST SOURCE-FOLDER
+set -eu
+host=$1
+source=$2
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAILED: $*" >&2; exit 1; }
+sql() { psql -X -q -v ON_ERROR_STOP=1 -At -c "$1"; }
+
+sql "DROP SCHEMA IF EXISTS kove CASCADE; DROP ROLE IF EXISTS demo"
+sed 's/^store = .*/server = application_name=kove_host_test/; /^seed = /d' "$source/config/demo.ini" > "$dir/server.ini"
+
+"$host" --init-server --config "$dir/server.ini" > "$dir/out" || fail "--init-server"
+grep -q "schema kove created on the rights server, version 1" "$dir/out" || fail "no word of it: $(cat "$dir/out")"
+"$host" --init-server --config "$dir/server.ini" > "$dir/out" || fail "--init-server again"
+grep -q "nothing to do" "$dir/out" || fail "made twice: $(cat "$dir/out")"
+"$host" --load-rights "$source/config/demo-rights.ini" --config "$dir/server.ini" || fail "--load-rights"
+[ "$(sql "SELECT count(*) > 0 FROM kove.audit WHERE action = 'load'")" = t ] || fail "the load is not in the audit"
+
+sql "CREATE ROLE demo LOGIN PASSWORD 'clave' IN ROLE kove_desktop"
+# The password is the user's own, never the environment's administrator's.
+KOVE_PASSWORD=clave "$host" --script "$source/scripts/demo.kvs" --config "$dir/server.ini" > "$dir/journal" \
+  || fail "the demo script on the server"
+grep -q "$(printf 'O_VERIFI\tdemo\tHOJASVIDA\tKove:TreeApp\t1')" "$dir/journal" || fail "the menu was not granted"
+
+if KOVE_PASSWORD=wrong "$host" --script "$source/scripts/demo.kvs" --config "$dir/server.ini" > /dev/null 2> "$dir/err"; then
+  fail "a wrong password was taken"
+fi
+grep -q "authentication failed for demo" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
+if grep -q "cannot be reached" "$dir/err"; then fail "the server was reached: $(cat "$dir/err")"; fi
+
+sed 's/^server = .*/server = application_name=kove_host_test user=consulta/' "$dir/server.ini" > "$dir/other.ini"
+if KOVE_PASSWORD=clave "$host" --script "$source/scripts/demo.kvs" --config "$dir/other.ini" > /dev/null 2> "$dir/err"; then
+  fail "a conninfo naming another user was taken"
+fi
+grep -q "names the user consulta, not the signed-on user demo" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
+echo "host on a rights server: all passed"
