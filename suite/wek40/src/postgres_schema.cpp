@@ -16,6 +16,12 @@ namespace {
 // a desktop too, reads every key right and the audit. Nobody but the owner
 // writes a table: changes go through the functions below.
 constexpr std::string_view tables = R"sql(
+DO $$ BEGIN
+  IF (SELECT encoding FROM pg_catalog.pg_database WHERE datname = pg_catalog.current_database())
+     <> pg_catalog.pg_char_to_encoding('UTF8') THEN
+    RAISE EXCEPTION 'the database must have encoding UTF8: names are UTF-8 text';
+  END IF;
+END $$;
 CREATE SCHEMA kove;
 REVOKE ALL ON SCHEMA kove FROM PUBLIC;
 CREATE TABLE kove.schema_version (version integer NOT NULL);
