@@ -9,7 +9,7 @@
 namespace wek40 {
 
 // The schema version this library writes and reads.
-inline constexpr int rightsSchemaVersion = 2;
+inline constexpr int rightsSchemaVersion = 3;
 
 // Creates the schema on an empty database and migrates an older one; refuses a
 // newer one. Throws RightsStoreError.
