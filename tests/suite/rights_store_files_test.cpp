@@ -87,7 +87,7 @@ TEST_F(StoreFile, AVersionOneStoreIsMigratedWithItsGroups) {
          "INSERT INTO control_rights VALUES ('KOVE:TREEAPP', '?BUTTON7', 'ADM', '2X');"
          "PRAGMA user_version = 1;");
   wek40::loadRightsStore(store);
-  EXPECT_EQ(userVersion(file()), 2);
+  EXPECT_EQ(userVersion(file()), 3);
   EXPECT_NE(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
   EXPECT_EQ(WEK::A_VERONLY.get(), 1);
   EXPECT_EQ(wek40::LEERSPR("HV", "Kove:TreeApp"), "0");
@@ -99,13 +99,13 @@ TEST_F(StoreFile, AVersionOneStoreIsMigratedWithItsGroups) {
 
 TEST_F(StoreFile, ANewerStoreIsRefusedSayingWhy) {
   makeStore(rights);
-  sqlite(file(), "PRAGMA user_version = 3");
+  sqlite(file(), "PRAGMA user_version = 4");
   const std::string error = loadError();
-  EXPECT_NE(error.find(file().string() + " has schema version 3, newer than this program's 2"),
+  EXPECT_NE(error.find(file().string() + " has schema version 4, newer than this program's 3"),
             std::string::npos)
       << error;
   EXPECT_EQ(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
-  EXPECT_EQ(userVersion(file()), 3);
+  EXPECT_EQ(userVersion(file()), 4);
 }
 
 TEST_F(StoreFile, ADatabaseOfSomethingElseIsNotTakenForAStore) {

@@ -77,6 +77,16 @@ class PostgresConnection : public SqlConnection {
     return rows;
   }
 
+  void makeAppendOnly(std::string_view table) override {
+    const std::string t(table);
+    execute("CREATE FUNCTION " + t + "_append_only() RETURNS trigger LANGUAGE plpgsql AS"
+            " $$BEGIN RAISE EXCEPTION '" + t + " is append-only'; END$$;"
+            "CREATE TRIGGER " + t + "_append_only BEFORE UPDATE OR DELETE ON " + t +
+            " FOR EACH ROW EXECUTE FUNCTION " + t + "_append_only();"
+            "CREATE TRIGGER " + t + "_no_truncate BEFORE TRUNCATE ON " + t +
+            " FOR EACH STATEMENT EXECUTE FUNCTION " + t + "_append_only();");
+  }
+
   void beginWrite() override {
     execute("BEGIN");
     execute(schemaLock);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "denta/session.hpp"
+#include "postgres_connection.hpp"
 #include "postgres_text.hpp"
 #include "rt/text.hpp"
 #include "wek40/wek40.hpp"
@@ -81,13 +82,13 @@ void throwConnectionFailure(const PGconn* conn, const std::string& user) {
   const std::string words = serverWords(conn ? PQerrorMessage(conn) : "out of memory");
   const std::string who = user.empty() ? std::string("the login role") : user;
   if (conn && PQconnectionNeedsPassword(conn))
-    throw RightsStoreError("rights server: asks " + who + " for a password, and none was given: " + words);
+    throw ServerSignOnRefused("rights server: asks " + who + " for a password, and none was given: " + words);
   // A server that answered says so with the severity of its message; libpq's own
   // messages (no route, refused, no such host, timed out) carry none.
   if (!says(words, "FATAL:")) throw RightsStoreError("rights server cannot be reached: " + words);
   if (says(words, "authentication failed") || says(words, "no pg_hba.conf entry") ||
       (says(words, "role \"") && says(words, "does not exist")))
-    throw RightsStoreError("rights server: authentication failed for " + who + ": " + words);
+    throw ServerSignOnRefused("rights server: authentication failed for " + who + ": " + words);
   if (says(words, "database \"") && says(words, "does not exist"))
     throw RightsStoreError("rights server: the database does not exist: " + words);
   if (says(words, "permission denied"))

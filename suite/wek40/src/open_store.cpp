@@ -13,7 +13,8 @@ std::unique_ptr<RightsStore> openTextRights(const std::string& path) {
   return std::make_unique<WatchedStore>(path, true, [path] {
     const RightsTable table = readRightsFile(path);
     auto store = makeSqlRightsStore(openSqliteMemory());
-    store->replace(table);
+    // Kept in memory only: its audit goes with it.
+    store->replace(table, callerNow(systemAccount(), "text rights file"));
     return store;
   });
 }

@@ -38,6 +38,8 @@ const PostgresDriver& driver() {
 
 }  // namespace
 
+ServerSignOnRefused::ServerSignOnRefused(const std::string& what) : RightsStoreError(what) {}
+
 std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo, const ServerLogin& login) {
   return driver().connect(conninfo, login);
 }

@@ -1,14 +1,14 @@
 // The rights store on a PostgreSQL server (README, "A shared store on PostgreSQL").
 #include "postgres_rights_store.hpp"
 
-#include <unistd.h>
-
 #include <array>
-#include <climits>
+#include <charconv>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
 
+#include "audit.hpp"
 #include "postgres_connection.hpp"
 #include "postgres_schema.hpp"
 #include "sql_rights_store.hpp"
@@ -29,6 +29,8 @@ enum Statement : std::size_t {
   ReplaceStore,
   SaveControls,
   LastChangeOf,
+  History,
+  SessionUser,
   statementCount
 };
 
@@ -46,6 +48,11 @@ constexpr std::array<std::string_view, statementCount> statements{
     "SELECT saved, COALESCE(change_id::text, ''), change_who, change_when"
     " FROM kove.save_controls($1, $2, $3::jsonb, NULLIF($4, '')::bigint, $5, $6)",
     "SELECT change_id, change_who, change_when FROM kove.last_control_change($1, $2)",
+    "SELECT id, pg_catalog.to_char(at AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS'), who, machine,"
+    " program, action, procedure_name, control_name, group_name, user_name, key_name, before, after"
+    " FROM kove.audit WHERE ($1 = '' OR kove.folded(who) = $1 OR user_name = $1)"
+    " AND at >= (CAST($2 AS date))::timestamp AT TIME ZONE 'UTC' ORDER BY id",
+    "SELECT SESSION_USER",
 };
 
 // Texts for the functions' jsonb parameters; the connection carries them as UTF-8.
@@ -100,10 +107,16 @@ class JsonRows {
   bool first_ = true;
 };
 
-std::string machineName() {
-  std::array<char, HOST_NAME_MAX + 1> name{};
-  if (::gethostname(name.data(), name.size() - 1) != 0) return "";
-  return name.data();
+std::int64_t idOf(const SqlConnection& db, const std::string& text) {
+  std::int64_t id = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+  if (ec != std::errc{} || end != text.data() + text.size()) throw RightsStoreError(db.name() + " is malformed: audit id '" + text + "'");
+  return id;
+}
+
+// A change of the audit: who as the rights compare users.
+LastChange changeOf(const SqlConnection& db, const SqlRow& row, std::size_t first) {
+  return {idOf(db, row.at(first)), folded(row.at(first + 1)), row.at(first + 2)};
 }
 
 int versionOf(const SqlConnection& db, int version) {
@@ -131,7 +144,7 @@ class PostgresRightsStore : public RightsStore {
     std::lock_guard lock(mutex_);
     const auto rows = db_->run(KeyRightsOf, {user, key});
     if (rows.empty()) return std::nullopt;
-    return keyRightsOf(*db_, rows.front(), 0);
+    return keyRightsOfRow(*db_, rows.front(), 0);
   }
 
   std::optional<std::string> optionsAnswer(const std::string& procedure) override {
@@ -159,7 +172,7 @@ class PostgresRightsStore : public RightsStore {
   RightsTable table() override {
     std::lock_guard lock(mutex_);
     RightsTable table;
-    for (const auto& row : db_->run(AllKeyRights, {})) table.users[row.at(0)][row.at(1)] = keyRightsOf(*db_, row, 2);
+    for (const auto& row : db_->run(AllKeyRights, {})) table.users[row.at(0)][row.at(1)] = keyRightsOfRow(*db_, row, 2);
     for (const auto& row : db_->run(AllOptions, {}))
       table.optionSwitches[row.at(0)] = checkedAnswer(*db_, row.at(1), longestOptionsAnswer);
     for (const auto& row : db_->run(AllControls, {}))
@@ -168,7 +181,7 @@ class PostgresRightsStore : public RightsStore {
     return table;
   }
 
-  void replace(const RightsTable& table) override {
+  void replace(const RightsTable& table, const Caller& caller) override {
     JsonRows keys;
     for (const auto& [user, rights] : table.users) {
       for (const auto& [key, r] : rights)
@@ -190,30 +203,80 @@ class PostgresRightsStore : public RightsStore {
     }
     groupList += ']';
     std::lock_guard lock(mutex_);
-    db_->run(ReplaceStore, {keys.done(), options.done(), controls.done(), groupList, machineName(), program_});
+    db_->run(ReplaceStore,
+             {keys.done(), options.done(), controls.done(), groupList, caller.machine, caller.program});
   }
 
-  void saveControls(const std::string& procedure, const std::string& group,
-                    const std::vector<ControlRight>& rights) override {
+  // The server checks readAt against the group's last change under its lock.
+  std::optional<LastChange> saveControls(const std::string& procedure, const std::string& group,
+                                         const std::vector<ControlRight>& rights, const Caller& caller,
+                                         const std::optional<LastChange>& readAt) override {
     // The last answer given for a control is the one saved.
     std::map<std::string, std::string> answers;
     for (const ControlRight& right : rights) answers[right.control] = right.answer;
     JsonRows saved;
     for (const auto& [control, answer] : answers) saved.row().text(control).text(answer);
+    const std::string readChange = readAt ? std::to_string(readAt->id) : "";
     std::lock_guard lock(mutex_);
-    const auto last = db_->run(LastChangeOf, {procedure, group});
-    const std::string readChange = last.empty() ? "" : last.front().at(0);
     const auto result =
-        db_->run(SaveControls, {procedure, group, saved.done(), readChange, machineName(), program_});
-    if (result.empty() || result.front().at(0) != "t")
-      throw RightsStoreError(db_->name() + ": the answers of group " + group + " were changed meanwhile by " +
-                             (result.empty() ? std::string("another administrator") : result.front().at(2)));
+        db_->run(SaveControls, {procedure, group, saved.done(), readChange, caller.machine, caller.program});
+    if (result.size() != 1) throw RightsStoreError(db_->name() + ": kove.save_controls answered no row");
+    const SqlRow& row = result.front();
+    const std::optional<LastChange> last =
+        row.at(1).empty() ? std::nullopt : std::optional<LastChange>(changeOf(*db_, row, 1));
+    if (row.at(0) != "t") {
+      if (!last) throw RightsStoreError(db_->name() + ": the rights of group " + group + " were changed meanwhile");
+      throw RightsChangedError(*last);
+    }
+    return last;
+  }
+
+  std::optional<LastChange> lastControlChange(const std::string& procedure, const std::string& group) override {
+    std::lock_guard lock(mutex_);
+    const auto rows = db_->run(LastChangeOf, {procedure, group});
+    if (rows.empty()) return std::nullopt;
+    return changeOf(*db_, rows.front(), 0);
+  }
+
+  // The server signed the user on when it took the connection: what is left is
+  // that the user is the connection's role.
+  SignOnAnswer signOn(const std::string& user, const std::string&, const SignOnPolicy&, const Caller&) override {
+    std::lock_guard lock(mutex_);
+    const auto rows = db_->run(SessionUser, {});
+    return !rows.empty() && folded(rows.front().at(0)) == user ? SignOnAnswer::Accepted : SignOnAnswer::Refused;
+  }
+
+  void setPassword(const std::string& user, const std::string&, const Caller&) override {
+    throw RightsStoreError(db_->name() + ": passwords are the server's: its administrator sets " + user +
+                           "'s with ALTER ROLE ... PASSWORD (psql: \\password)");
+  }
+
+  std::vector<AuditRecord> history(const AuditFilter& filter) override {
+    std::lock_guard lock(mutex_);
+    std::vector<AuditRecord> records;
+    for (const auto& row :
+         db_->run(History, {filter.user.value_or(""), filter.since.value_or("1970-01-01")})) {
+      AuditRecord& r = records.emplace_back();
+      r.id = idOf(*db_, row.at(0));
+      r.when = row.at(1);
+      r.caller = {folded(row.at(2)), row.at(3), row.at(4), {}};
+      const auto action = auditActionNamed(row.at(5));
+      if (!action) throw RightsStoreError(db_->name() + " is malformed: audit action '" + row.at(5) + "'");
+      r.action = *action;
+      r.procedure = row.at(6);
+      r.control = row.at(7);
+      r.group = row.at(8);
+      r.user = row.at(9);
+      r.key = row.at(10);
+      r.before = row.at(11);
+      r.after = row.at(12);
+    }
+    return records;
   }
 
  private:
   std::mutex mutex_;  // one connection, used by one thread at a time
   std::unique_ptr<SqlConnection> db_;
-  std::string program_ = "kove";
 };
 
 }  // namespace
@@ -233,6 +296,15 @@ int initServerSchema(SqlConnection& db) {
   } catch (...) {
     db.rollback();
     throw;
+  }
+}
+
+SignOnAnswer signOnToServer(StoreName store, std::string_view user, const std::string& password) {
+  store.login = {std::string(user), password};
+  try {
+    return makePostgresRightsStore(connectPostgres(store.name, store.login))->signOn(folded(user), password, {}, {});
+  } catch (const ServerSignOnRefused&) {
+    return SignOnAnswer::Refused;
   }
 }
 

@@ -8,6 +8,8 @@
 #include "rt/journal.hpp"
 #include "rt/text.hpp"
 #include "rt/window.hpp"
+#include "denta/session.hpp"
+#include "wek40/rights_store.hpp"
 #include "wek40/wek40.hpp"
 #include "wl/levels.hpp"
 
@@ -88,7 +90,10 @@ BYTE SecurityForm::TakeCloseEvent() {
 bool SecurityForm::showGroup(std::size_t group) {
   const std::string& name = groups_.at(group - 1);
   std::vector<std::string> answers;
+  std::optional<LastChange> readAt;
   try {
+    // The change first: one made while the answers are read then shows as a conflict.
+    readAt = lastControlChange(procedure_, name);
     for (const std::string& control : controls_) answers.push_back(controlAnswer(procedure_, control, name));
   } catch (const RightsStoreError& e) {
     rt::MESSAGE("No se pueden leer los derechos del grupo " + name + ".|" + e.what(), caption_,
@@ -96,6 +101,7 @@ bool SecurityForm::showGroup(std::size_t group) {
     return false;
   }
   group_ = group;
+  readAt_ = std::move(readAt);
   saved_ = std::move(answers);
   chosen_.clear();
   for (std::size_t row = 1; row <= controls_.size(); ++row) {
@@ -140,7 +146,8 @@ bool SecurityForm::save() {
     journaled.push_back(controls_[i] + "=" + answer);
   }
   try {
-    saveControlRights(procedure_, groupName(), rights);
+    readAt_ = saveControlRights(procedure_, groupName(), rights,
+                                callerNow(WEK::USUARIO.get(), "WEK045"), readAt_);
   } catch (const RightsStoreError& e) {
     rt::MESSAGE("No se pudieron guardar los derechos del grupo " + groupName() + ".|" + e.what() +
                     "|Ning\xFAn derecho ha cambiado.",

@@ -10,7 +10,7 @@
 namespace wek40 {
 
 // The schema version this library writes and reads.
-inline constexpr int rightsSchemaVersion = 2;
+inline constexpr int rightsSchemaVersion = 3;
 
 // Creates the schema on an empty database and migrates an older one; refuses a
 // newer one. Throws RightsStoreError.
@@ -18,7 +18,7 @@ std::unique_ptr<RightsStore> makeSqlRightsStore(std::unique_ptr<SqlConnection> c
 
 // How every SQL store reads its rows: a row the questions cannot use is refused
 // (RightsStoreError naming db), never granted.
-KeyRights keyRightsOf(const SqlConnection& db, const SqlRow& row, std::size_t first);
+KeyRights keyRightsOfRow(const SqlConnection& db, const SqlRow& row, std::size_t first);
 // An answer of one to longest characters.
 const std::string& checkedAnswer(const SqlConnection& db, const std::string& answer, std::size_t longest);
 // The longest answers of LEERSPR and LEERSCC.

@@ -80,6 +80,14 @@ class SqliteConnection : public SqlConnection {
     return rows;
   }
 
+  void makeAppendOnly(std::string_view table) override {
+    const std::string t(table);
+    for (const char* change : {"UPDATE", "DELETE"}) {
+      execute("CREATE TRIGGER " + t + "_append_only_" + change + " BEFORE " + change + " ON " + t +
+              " BEGIN SELECT RAISE(ABORT, '" + t + " is append-only'); END");
+    }
+  }
+
   // IMMEDIATE takes the write lock at once, so two writers wait for each other
   // (busy timeout) instead of failing half-way.
   void beginWrite() override { execute("BEGIN IMMEDIATE"); }
