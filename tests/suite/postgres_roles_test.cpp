@@ -3,6 +3,7 @@
 // store's functions, each change audited; nobody but the owner writes a table.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +42,7 @@ class PostgresRoles : public suite_test::RightsTest {
     suite_test::createLoginRole("ana", "ana-pw", "kove_desktop");
     suite_test::createLoginRole("beto", "beto-pw", "kove_desktop");
     suite_test::createLoginRole("carla", "carla-pw", "kove_security");
+    suite_test::createLoginRole("dora", "dora-pw", "kove_security");
     suite_test::createLoginRole("nadie", "nadie-pw", "");
   }
 
@@ -148,6 +150,66 @@ TEST_F(PostgresRoles, ASecurityAdministratorSavesAndReplacesAudited) {
   EXPECT_EQ(suite_test::postgresColumn(conninfo, "SELECT group_name FROM kove.control_groups"), (Column{"OPE"}));
   EXPECT_EQ(wek40::storeAsText(signedOn(conninfo, "carla")),
             wek40::storeAsText({wek40::StoreKind::Server, conninfo}));
+}
+
+// Two security definitions open on one group: the second save finds the first
+// and saves nothing; the history tells who did what.
+TEST_F(PostgresRoles, ASaveMeetingAnotherAdministratorsSavesNothing) {
+  const wek40::Caller carla = wek40::callerNow("carla", "kove-host");
+  const wek40::Caller dora = wek40::callerNow("dora", "kove-host");
+  wek40::loadRightsStore(signedOn(conninfo, "carla"));
+  const std::optional<wek40::LastChange> carlaRead = wek40::lastControlChange("Kove:TreeApp", "ADM");
+  ASSERT_TRUE(carlaRead);  // the load
+  EXPECT_EQ(carlaRead->who, suite_test::postgresColumn(conninfo, "SELECT upper(current_user)").at(0));
+
+  wek40::loadRightsStore(signedOn(conninfo, "dora"));
+  const auto doraSaved = wek40::saveControlRights("Kove:TreeApp", "ADM", {{"?Button1", "2X"}}, dora,
+                                                  wek40::lastControlChange("Kove:TreeApp", "ADM"));
+  ASSERT_TRUE(doraSaved);
+  EXPECT_EQ(doraSaved->who, "DORA");
+  EXPECT_GT(doraSaved->id, carlaRead->id);
+
+  wek40::loadRightsStore(signedOn(conninfo, "carla"));
+  try {
+    wek40::saveControlRights("Kove:TreeApp", "ADM", {{"?Button1", "0 "}}, carla, carlaRead);
+    FAIL() << "saved over dora's";
+  } catch (const wek40::RightsChangedError& e) {
+    EXPECT_EQ(e.change(), *doraSaved);
+  }
+  EXPECT_EQ(wek40::LEERSCC("HV", "Kove:TreeApp", "?Button1", "ADM"), "2X");
+  // Another group is another matter.
+  EXPECT_NO_THROW(wek40::saveControlRights("Kove:TreeApp", "OPE", {{"?Button7", "0 "}}, carla,
+                                           wek40::lastControlChange("Kove:TreeApp", "OPE")));
+
+  const auto history = wek40::rightsHistory(signedOn(conninfo, "carla"), {.user = "Dora", .since = {}});
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].action, wek40::AuditAction::SaveControls);
+  EXPECT_EQ(history[0].caller.user, "DORA");
+  EXPECT_EQ(history[0].caller.machine, dora.machine);
+  EXPECT_EQ(history[0].caller.program, "kove-host");
+  EXPECT_EQ(history[0].procedure + " " + history[0].control + " " + history[0].group, "KOVE:TREEAPP ?BUTTON1 ADM");
+  EXPECT_EQ(history[0].before + "|" + history[0].after, "1D|2X");
+  EXPECT_EQ(history[0].when, doraSaved->when);
+  EXPECT_TRUE(wek40::rightsHistory(signedOn(conninfo, "carla"), {.user = {}, .since = "2999-01-01"}).empty());
+  EXPECT_THROW(wek40::rightsHistory(signedOn(conninfo, "ana"), {}), wek40::RightsStoreError);
+}
+
+// The server checks the password; a refusal is a refused sign-on, not a fault.
+TEST_F(PostgresRoles, TheServerSignsOn) {
+  const wek40::StoreName server{wek40::StoreKind::Server, conninfo};
+  const wek40::Caller caller = wek40::callerNow("ana", "kove-host");
+  EXPECT_EQ(wek40::signOnToStore(server, "ana", "ana-pw", {}, caller), wek40::SignOnAnswer::Accepted);
+  EXPECT_EQ(wek40::signOnToStore(server, "ana", "beto-pw", {}, caller), wek40::SignOnAnswer::Refused);
+  EXPECT_EQ(wek40::signOnToStore(server, "ana", "", {}, caller), wek40::SignOnAnswer::Refused);
+  EXPECT_EQ(wek40::signOnToStore(server, "nadie-sin-rol", "pw", {}, caller), wek40::SignOnAnswer::Refused);
+  EXPECT_THROW(wek40::signOnToStore({wek40::StoreKind::Server, conninfo + " user=beto"}, "ana", "ana-pw", {}, caller),
+               wek40::RightsStoreError);
+  try {
+    wek40::setStorePassword(server, "ana", "new", caller);
+    FAIL() << "set";
+  } catch (const wek40::RightsStoreError& e) {
+    EXPECT_NE(std::string(e.what()).find("ALTER ROLE"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(PostgresRoles, AccentedNamesSignOnAndFoldAsTheProgramDoes) {
