@@ -2,31 +2,22 @@
 #include "postgres_rights_store.hpp"
 
 #include <array>
-#include <charconv>
-#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
 
-#include "audit.hpp"
 #include "postgres_connection.hpp"
 #include "postgres_schema.hpp"
-#include "sql_rights_store.hpp"
+#include "sql_answers.hpp"
 
 namespace wek40 {
 namespace {
 
 constexpr std::string_view runInit = "run `kove-host --init-server --config FILE` as the database's owner";
 
+// The questions' statements first (sql_answers.hpp).
 enum Statement : std::size_t {
-  KeyRightsOf,
-  OptionsOf,
-  ControlOf,
-  AllGroups,
-  AllKeyRights,
-  AllOptions,
-  AllControls,
-  ReplaceStore,
+  ReplaceStore = answers::count,
   SaveControls,
   LastChangeOf,
   History,
@@ -107,18 +98,6 @@ class JsonRows {
   bool first_ = true;
 };
 
-std::int64_t idOf(const SqlConnection& db, const std::string& text) {
-  std::int64_t id = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-  if (ec != std::errc{} || end != text.data() + text.size()) throw RightsStoreError(db.name() + " is malformed: audit id '" + text + "'");
-  return id;
-}
-
-// A change of the audit: who as the rights compare users.
-LastChange changeOf(const SqlConnection& db, const SqlRow& row, std::size_t first) {
-  return {idOf(db, row.at(first)), folded(row.at(first + 1)), row.at(first + 2)};
-}
-
 int versionOf(const SqlConnection& db, int version) {
   if (version < 0) throw RightsStoreError(db.name() + " has an invalid schema version " + std::to_string(version));
   if (version > serverSchemaVersion)
@@ -128,9 +107,9 @@ int versionOf(const SqlConnection& db, int version) {
   return version;
 }
 
-class PostgresRightsStore : public RightsStore {
+class PostgresRightsStore : public SqlAnsweringStore {
  public:
-  explicit PostgresRightsStore(std::unique_ptr<SqlConnection> db) : db_(std::move(db)) {
+  explicit PostgresRightsStore(std::unique_ptr<SqlConnection> db) : SqlAnsweringStore(std::move(db)) {
     const int version = versionOf(*db_, db_->schemaVersion());
     if (version == 0) throw RightsStoreError(db_->name() + " holds no rights store (schema kove): " + std::string(runInit));
     if (version < serverSchemaVersion)
@@ -138,47 +117,6 @@ class PostgresRightsStore : public RightsStore {
                              ", older than this program's " + std::to_string(serverSchemaVersion) + ": " +
                              std::string(runInit));
     db_->prepare(statements);
-  }
-
-  std::optional<KeyRights> keyRights(const std::string& user, const std::string& key) override {
-    std::lock_guard lock(mutex_);
-    const auto rows = db_->run(KeyRightsOf, {user, key});
-    if (rows.empty()) return std::nullopt;
-    return keyRightsOfRow(*db_, rows.front(), 0);
-  }
-
-  std::optional<std::string> optionsAnswer(const std::string& procedure) override {
-    std::lock_guard lock(mutex_);
-    const auto rows = db_->run(OptionsOf, {procedure});
-    if (rows.empty()) return std::nullopt;
-    return checkedAnswer(*db_, rows.front().at(0), longestOptionsAnswer);
-  }
-
-  std::optional<std::string> controlAnswer(const std::string& procedure, const std::string& control,
-                                           const std::string& group) override {
-    std::lock_guard lock(mutex_);
-    const auto rows = db_->run(ControlOf, {procedure, control, group});
-    if (rows.empty()) return std::nullopt;
-    return checkedAnswer(*db_, rows.front().at(0), longestControlAnswer);
-  }
-
-  std::vector<std::string> groups() override {
-    std::lock_guard lock(mutex_);
-    std::set<std::string> sorted;
-    for (const auto& row : db_->run(AllGroups, {})) sorted.insert(row.at(0));
-    return {sorted.begin(), sorted.end()};
-  }
-
-  RightsTable table() override {
-    std::lock_guard lock(mutex_);
-    RightsTable table;
-    for (const auto& row : db_->run(AllKeyRights, {})) table.users[row.at(0)][row.at(1)] = keyRightsOfRow(*db_, row, 2);
-    for (const auto& row : db_->run(AllOptions, {}))
-      table.optionSwitches[row.at(0)] = checkedAnswer(*db_, row.at(1), longestOptionsAnswer);
-    for (const auto& row : db_->run(AllControls, {}))
-      table.controls[{row.at(0), row.at(1), row.at(2)}] = checkedAnswer(*db_, row.at(3), longestControlAnswer);
-    for (const auto& row : db_->run(AllGroups, {})) table.groups.insert(row.at(0));
-    return table;
   }
 
   void replace(const RightsTable& table, const Caller& caller) override {
@@ -223,7 +161,7 @@ class PostgresRightsStore : public RightsStore {
     if (result.size() != 1) throw RightsStoreError(db_->name() + ": kove.save_controls answered no row");
     const SqlRow& row = result.front();
     const std::optional<LastChange> last =
-        row.at(1).empty() ? std::nullopt : std::optional<LastChange>(changeOf(*db_, row, 1));
+        row.at(1).empty() ? std::nullopt : std::optional<LastChange>(lastChangeOf(*db_, row, 1));
     if (row.at(0) != "t") {
       if (!last) throw RightsStoreError(db_->name() + ": the rights of group " + group + " were changed meanwhile");
       throw RightsChangedError(*last);
@@ -235,7 +173,7 @@ class PostgresRightsStore : public RightsStore {
     std::lock_guard lock(mutex_);
     const auto rows = db_->run(LastChangeOf, {procedure, group});
     if (rows.empty()) return std::nullopt;
-    return changeOf(*db_, rows.front(), 0);
+    return lastChangeOf(*db_, rows.front(), 0);
   }
 
   // The server signed the user on when it took the connection: what is left is
@@ -254,29 +192,10 @@ class PostgresRightsStore : public RightsStore {
   std::vector<AuditRecord> history(const AuditFilter& filter) override {
     std::lock_guard lock(mutex_);
     std::vector<AuditRecord> records;
-    for (const auto& row :
-         db_->run(History, {filter.user.value_or(""), filter.since.value_or("1970-01-01")})) {
-      AuditRecord& r = records.emplace_back();
-      r.id = idOf(*db_, row.at(0));
-      r.when = row.at(1);
-      r.caller = {folded(row.at(2)), row.at(3), row.at(4), {}};
-      const auto action = auditActionNamed(row.at(5));
-      if (!action) throw RightsStoreError(db_->name() + " is malformed: audit action '" + row.at(5) + "'");
-      r.action = *action;
-      r.procedure = row.at(6);
-      r.control = row.at(7);
-      r.group = row.at(8);
-      r.user = row.at(9);
-      r.key = row.at(10);
-      r.before = row.at(11);
-      r.after = row.at(12);
-    }
+    for (const auto& row : db_->run(History, {filter.user.value_or(""), filter.since.value_or("1970-01-01")}))
+      records.push_back(auditRecordOf(*db_, row));
     return records;
   }
-
- private:
-  std::mutex mutex_;  // one connection, used by one thread at a time
-  std::unique_ptr<SqlConnection> db_;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "audit.hpp"
 #include "password_hash.hpp"
+#include "sql_answers.hpp"
 #include "sign_on_log.hpp"
 #include "utc_time.hpp"
 
@@ -63,15 +64,9 @@ constexpr std::array migrations{
 };
 static_assert(migrations.back().version == rightsSchemaVersion);
 
+// The questions' statements first (sql_answers.hpp).
 enum Statement : std::size_t {
-  KeyRightsOf,
-  OptionsOf,
-  ControlOf,
-  AllGroups,
-  AllKeyRights,
-  AllOptions,
-  AllControls,
-  ClearKeyRights,
+  ClearKeyRights = answers::count,
   ClearOptions,
   ClearControls,
   ClearGroups,
@@ -225,43 +220,11 @@ std::map<std::string, std::string> groupsOf(const RightsTable& table) {
   return declared;
 }
 
-class SqlRightsStore : public RightsStore {
+class SqlRightsStore : public SqlAnsweringStore {
  public:
-  explicit SqlRightsStore(std::unique_ptr<SqlConnection> db) : db_(std::move(db)) {
+  explicit SqlRightsStore(std::unique_ptr<SqlConnection> db) : SqlAnsweringStore(std::move(db)) {
     bringSchemaUpToDate(*db_);
     db_->prepare(statements);
-  }
-
-  std::optional<KeyRights> keyRights(const std::string& user, const std::string& key) override {
-    std::lock_guard lock(mutex_);
-    const auto rows = db_->run(KeyRightsOf, {user, key});
-    if (rows.empty()) return std::nullopt;
-    return rightsOf(rows.front(), 0);
-  }
-
-  std::optional<std::string> optionsAnswer(const std::string& procedure) override {
-    std::lock_guard lock(mutex_);
-    const auto rows = db_->run(OptionsOf, {procedure});
-    if (rows.empty()) return std::nullopt;
-    return checkedAnswer(*db_, rows.front().at(0), longestOptionsAnswer);
-  }
-
-  std::optional<std::string> controlAnswer(const std::string& procedure, const std::string& control,
-                                           const std::string& group) override {
-    std::lock_guard lock(mutex_);
-    return answerOf(procedure, control, group);
-  }
-
-  std::vector<std::string> groups() override {
-    std::lock_guard lock(mutex_);
-    std::set<std::string> sorted;
-    for (const auto& row : db_->run(AllGroups, {})) sorted.insert(row.at(0));
-    return {sorted.begin(), sorted.end()};
-  }
-
-  RightsTable table() override {
-    std::lock_guard lock(mutex_);
-    return wholeTable();
   }
 
   void replace(const RightsTable& table, const Caller& caller) override {
@@ -375,42 +338,23 @@ class SqlRightsStore : public RightsStore {
   std::vector<AuditRecord> history(const AuditFilter& filter) override {
     std::lock_guard lock(mutex_);
     std::vector<AuditRecord> records;
-    for (const SqlRow& row : db_->run(AuditSince, {filter.user.value_or(""), filter.since.value_or("")})) {
-      const auto action = auditActionNamed(row.at(5));
-      if (!action) malformed(*db_, "audit action '" + row.at(5) + "'");
-      records.push_back({std::stoll(row.at(0)), row.at(1), {row.at(2), row.at(3), row.at(4), {}}, *action,
-                         row.at(6), row.at(7), row.at(8), row.at(9), row.at(10), row.at(11),
-                         row.at(12)});
-    }
+    for (const SqlRow& row : db_->run(AuditSince, {filter.user.value_or(""), filter.since.value_or("")}))
+      records.push_back(auditRecordOf(*db_, row));
     return records;
   }
 
  private:
-  KeyRights rightsOf(const SqlRow& row, std::size_t first) const { return keyRightsOfRow(*db_, row, first); }
-
   std::optional<std::string> answerOf(const std::string& procedure, const std::string& control,
                                       const std::string& group) {
-    const auto rows = db_->run(ControlOf, {procedure, control, group});
-    if (rows.empty()) return std::nullopt;
-    return checkedAnswer(*db_, rows.front().at(0), longestControlAnswer);
+    return askControl(*db_, procedure, control, group);
   }
 
-  RightsTable wholeTable() {
-    RightsTable table;
-    for (const auto& row : db_->run(AllKeyRights, {}))
-      table.users[row.at(0)][row.at(1)] = rightsOf(row, 2);
-    for (const auto& row : db_->run(AllOptions, {}))
-      table.optionSwitches[row.at(0)] = checkedAnswer(*db_, row.at(1), longestOptionsAnswer);
-    for (const auto& row : db_->run(AllControls, {}))
-      table.controls[{row.at(0), row.at(1), row.at(2)}] = checkedAnswer(*db_, row.at(3), longestControlAnswer);
-    for (const auto& row : db_->run(AllGroups, {})) table.groups.insert(row.at(0));
-    return table;
-  }
+  RightsTable wholeTable() { return readTable(*db_); }
 
   std::optional<LastChange> lastChange(const std::string& procedure, const std::string& group) {
     const auto rows = db_->run(LastChangeOf, {procedure, group});
     if (rows.empty()) return std::nullopt;
-    return LastChange{std::stoll(rows.front().at(0)), rows.front().at(1), rows.front().at(2)};
+    return lastChangeOf(*db_, rows.front(), 0);
   }
 
   void audit(const Caller& caller, AuditAction action, const Subject& subject, const std::string& before,
@@ -437,10 +381,6 @@ class SqlRightsStore : public RightsStore {
       audit(caller, AuditAction::LoadRights, {"", "", k, "", ""}, b, a);
     });
   }
-
-  // One connection, used by one thread at a time.
-  std::mutex mutex_;
-  std::unique_ptr<SqlConnection> db_;
 };
 
 }  // namespace
