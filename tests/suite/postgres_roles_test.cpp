@@ -221,7 +221,8 @@ TEST_F(PostgresRoles, AccentedNamesSignOnAndFoldAsTheProgramDoes) {
                            {wek40::StoreKind::Server, conninfo});
   EXPECT_EQ(suite_test::postgresColumn(as("Jos\xC3\xA9"), "SELECT user_name FROM kove.key_rights"),
             (Column{"JOS\xC3\x89"}));
-  wek40::loadRightsStore({wek40::StoreKind::Server, conninfo, {"Jos\xE9", "Jos\xE9-pw"}});
+  // The connection's encoding is the program's to set, whatever the conninfo says.
+  wek40::loadRightsStore({wek40::StoreKind::Server, conninfo + " client_encoding=LATIN1", {"Jos\xE9", "Jos\xE9-pw"}});
   EXPECT_NE(wek40::O_VERIFI("Jos\xE9", "HV", "ZAPLO"), 0);
   EXPECT_NE(wek40::O_VERIFI("JOS\xC9", "HV", "ZAPLO"), 0);
   EXPECT_EQ(wek40::O_VERIFI("Mu\xF1oz", "HV", "ZAPLO"), 0);
@@ -230,6 +231,28 @@ TEST_F(PostgresRoles, AccentedNamesSignOnAndFoldAsTheProgramDoes) {
   EXPECT_NE(wek40::O_VERIFI("mu\xF1oz", "HV", "ZAPLO"), 0);
   EXPECT_NE(wek40::O_VERIFI("Pe\xF1" "a", "HV", "HUP"), 0);
   EXPECT_NE(wek40::storeAsText({wek40::StoreKind::Server, conninfo}).find("[user MU\xC3\x91OZ]"), std::string::npos);
+  // A name that Windows-1252 cannot carry is refused, never turned into another.
+  suite_test::postgresExecute(conninfo, "INSERT INTO kove.control_groups VALUES ('\xC4\x80')");
+  EXPECT_THROW(wek40::controlGroups(), wek40::RightsStoreError);
+}
+
+TEST_F(PostgresRoles, TheRightsOfAStoreInSchemaPublicAreBroughtOver) {
+  suite_test::emptiedPostgresDatabase();
+  suite_test::postgresExecute(
+      conninfo,
+      "CREATE TABLE key_rights (user_name TEXT, key_name TEXT, a_adi INTEGER, a_mod INTEGER, a_bor INTEGER,"
+      " a_veronly INTEGER); INSERT INTO key_rights VALUES ('ANA', 'ZAPLO', 1, 2, 3, 4);"
+      "CREATE TABLE procedure_options (procedure_name TEXT, answer TEXT);"
+      "CREATE TABLE control_rights (procedure_name TEXT, control_name TEXT, group_name TEXT, answer TEXT);"
+      "INSERT INTO control_rights VALUES ('P', '?B', 'ADM', '1D');"
+      "CREATE TABLE control_groups (group_name TEXT); INSERT INTO control_groups VALUES ('OPE');"
+      "CREATE TABLE rights_schema (version INTEGER); INSERT INTO rights_schema VALUES (2)");
+  EXPECT_EQ(wek40::initServerStore({wek40::StoreKind::Server, conninfo}).found, 0);
+  wek40::loadRightsStore(signedOn(conninfo, "ana"));
+  EXPECT_NE(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
+  EXPECT_EQ(WEK::A_VERONLY.get(), 4);
+  EXPECT_EQ(wek40::LEERSCC("HV", "P", "?B", "ADM"), "1D");
+  EXPECT_EQ(wek40::controlGroups(), (std::vector<std::string>{"ADM", "OPE"}));
 }
 
 TEST_F(PostgresRoles, ADesktopFindingNoStoreOrAnOlderOneSaysRunInitServer) {
