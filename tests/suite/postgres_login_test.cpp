@@ -2,6 +2,9 @@
 // password a parameter of its own, and a refusal says what the server said.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "postgres_server.hpp"
@@ -88,6 +91,44 @@ TEST_F(PostgresLogin, ARefusalSaysWhatTheServerSaid) {
     EXPECT_FALSE(says(message, "ana-password")) << message;
   }
   EXPECT_EQ(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
+}
+
+// An environment variable set, or unset, for one test, as it was again after.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* was = std::getenv(name)) was_ = was;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedVariable() { was_ ? ::setenv(name_, was_->c_str(), 1) : ::unsetenv(name_); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> was_;
+};
+
+// With no password given, libpq's own files still serve; a service file that
+// names another user signs on the signed-on one all the same.
+TEST_F(PostgresLogin, APasswordFileAndAServiceFileStillServe) {
+  const std::string conninfo = suite_test::initialisedPostgresDatabase();
+  suite_test::createLoginRole("ana", "ana-password", "kove_desktop");
+  const std::string port = std::getenv("PGPORT");
+  const auto passfile = folder.write("pgpass", "*:" + port + ":*:ana:ana-password\n");
+  std::filesystem::permissions(passfile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const auto services = folder.write("services", "[kove_test]\nuser=beto\n" + conninfo + "\n");
+  const ScopedVariable noPassword("PGPASSWORD", nullptr);
+  const ScopedVariable serviceFile("PGSERVICEFILE", services.c_str());
+  const wek40::Caller caller = wek40::callerNow("ana", "kove-host");
+  const std::string passfileSetting = "passfile=" + passfile.string();
+  EXPECT_EQ(wek40::signOnToStore({wek40::StoreKind::Server, passfileSetting}, "ana", "", {}, caller),
+            wek40::SignOnAnswer::Accepted);
+  EXPECT_EQ(wek40::signOnToStore({wek40::StoreKind::Server, "service=kove_test " + passfileSetting}, "ana", "", {},
+                                 caller),
+            wek40::SignOnAnswer::Accepted);
+  EXPECT_EQ(wek40::signOnToStore({wek40::StoreKind::Server, "service=kove_test"}, "ana", "", {}, caller),
+            wek40::SignOnAnswer::Refused);
 }
 
 }  // namespace
