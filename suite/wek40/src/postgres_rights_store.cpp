@@ -111,7 +111,8 @@ class PostgresRightsStore : public SqlAnsweringStore {
  public:
   explicit PostgresRightsStore(std::unique_ptr<SqlConnection> db) : SqlAnsweringStore(std::move(db)) {
     const int version = versionOf(*db_, db_->schemaVersion());
-    if (version == 0) throw RightsStoreError(db_->name() + " holds no rights store (schema kove): " + std::string(runInit));
+    if (version == 0)
+      throw RightsStoreError(db_->name() + " holds no rights store (schema kove): " + std::string(runInit));
     if (version < serverSchemaVersion)
       throw RightsStoreError(db_->name() + " has schema version " + std::to_string(version) +
                              ", older than this program's " + std::to_string(serverSchemaVersion) + ": " +
@@ -134,15 +135,11 @@ class PostgresRightsStore : public SqlAnsweringStore {
       controls.row().text(procedure).text(control).text(group).text(answer);
       groups.insert(group);
     }
-    std::string groupList = "[";
-    for (const std::string& group : groups) {
-      if (groupList.size() > 1) groupList += ',';
-      appendJson(groupList, group);
-    }
-    groupList += ']';
+    JsonRows groupRows;
+    for (const std::string& group : groups) groupRows.row().text(group);
     std::lock_guard lock(mutex_);
     db_->run(ReplaceStore,
-             {keys.done(), options.done(), controls.done(), groupList, caller.machine, caller.program});
+             {keys.done(), options.done(), controls.done(), groupRows.done(), caller.machine, caller.program});
   }
 
   // The server checks readAt against the group's last change under its lock.
@@ -228,7 +225,8 @@ SignOnAnswer signOnToServer(StoreName store, std::string_view user, const std::s
 }
 
 ServerSchemaChange initServerStore(const StoreName& store) {
-  if (store.kind != StoreKind::Server) throw RightsStoreError("--init-server needs a rights server ([rights] server = ...)");
+  if (store.kind != StoreKind::Server)
+    throw RightsStoreError("--init-server needs a rights server ([rights] server = ...)");
   const auto db = connectPostgres(store.name, store.login);
   return {initServerSchema(*db), serverSchemaVersion};
 }

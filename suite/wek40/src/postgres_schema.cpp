@@ -138,7 +138,7 @@ END $$;
 
 // Replaces the whole store with these rows, writing an audit record for every
 // row that changes ("load"): [[user, key, a_adi, a_mod, a_bor, a_veronly]...],
-// [[procedure, answer]...], [[procedure, control, group, answer]...], [group...].
+// [[procedure, answer]...], [[procedure, control, group, answer]...], [[group]...].
 constexpr std::string_view replaceStore = R"sql(
 CREATE FUNCTION kove.replace_store(new_keys jsonb, new_options jsonb, new_controls jsonb,
   new_groups jsonb, from_machine text, in_program text)
@@ -158,7 +158,7 @@ BEGIN
     SELECT e->>0 AS procedure_name, e->>1 AS control_name, e->>2 AS group_name, e->>3 AS answer
     FROM pg_catalog.jsonb_array_elements(new_controls) e;
   CREATE TEMP TABLE new_groups ON COMMIT DROP AS
-    SELECT e AS group_name FROM pg_catalog.jsonb_array_elements_text(new_groups) e;
+    SELECT e->>0 AS group_name FROM pg_catalog.jsonb_array_elements(new_groups) e;
 
   INSERT INTO kove.audit (machine, program, action, user_name, key_name, before, after)
     SELECT from_machine, in_program, 'load', COALESCE(o.user_name, n.user_name),
