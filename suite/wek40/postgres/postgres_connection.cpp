@@ -77,14 +77,10 @@ class PostgresConnection : public SqlConnection {
     return rows;
   }
 
-  void makeAppendOnly(std::string_view table) override {
-    const std::string t(table);
-    execute("CREATE FUNCTION " + t + "_append_only() RETURNS trigger LANGUAGE plpgsql AS"
-            " $$BEGIN RAISE EXCEPTION '" + t + " is append-only'; END$$;"
-            "CREATE TRIGGER " + t + "_append_only BEFORE UPDATE OR DELETE ON " + t +
-            " FOR EACH ROW EXECUTE FUNCTION " + t + "_append_only();"
-            "CREATE TRIGGER " + t + "_no_truncate BEFORE TRUNCATE ON " + t +
-            " FOR EACH STATEMENT EXECUTE FUNCTION " + t + "_append_only();");
+  // Schema kove is made by its own migration (postgres_schema.cpp): on a server
+  // the audit is append-only because no role but the owner may write it.
+  void makeAppendOnly(std::string_view) override {
+    throw RightsStoreError(name_ + ": the schema is made by kove-host --init-server");
   }
 
   void beginWrite() override {
