@@ -152,6 +152,20 @@ TEST_F(PostgresRoles, ASecurityAdministratorSavesAndReplacesAudited) {
             wek40::storeAsText({wek40::StoreKind::Server, conninfo}));
 }
 
+// The same control twice fails the last insert of a replace, after the audit
+// and the deletes: none of it stays.
+TEST_F(PostgresRoles, AReplaceFailingHalfWayLeavesStoreAndAuditAsTheyWere) {
+  const Column audit = suite_test::postgresColumn(conninfo, "SELECT count(*) FROM kove.audit");
+  const std::string refusal = suite_test::postgresRefusal(
+      as("carla"), "SELECT kove.replace_store('[]', '[]',"
+                   " '[[\"P\", \"?B\", \"ADM\", \"1D\"], [\"P\", \"?B\", \"ADM\", \"2X\"]]', '[]', 'm', 'p')");
+  EXPECT_NE(refusal.find("duplicate key"), std::string::npos) << refusal;
+  EXPECT_EQ(suite_test::postgresColumn(conninfo, "SELECT count(*) FROM kove.audit"), audit);
+  wek40::loadRightsStore(signedOn(conninfo, "ana"));
+  EXPECT_NE(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
+  EXPECT_EQ(wek40::LEERSCC("HV", "Kove:TreeApp", "?Button1", "ADM"), "1D");
+}
+
 // Two security definitions open on one group: the second save finds the first
 // and saves nothing; the history tells who did what.
 TEST_F(PostgresRoles, ASaveMeetingAnotherAdministratorsSavesNothing) {
