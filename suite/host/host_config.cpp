@@ -170,6 +170,9 @@ void applySession(const HostConfig& c, const std::string& password) {
   if (!c.rightsFile.empty()) {
     wek40::loadRightsFile(c.rightsFile);
   } else if (!c.rightsServer.empty()) {
+    // Never the role libpq would choose: the session is the user's.
+    if (c.session.usuario.empty())
+      throw ConfigError(c.file, 0, "a rights server needs the user who signs on ([glo] usuario)");
     wek40::loadRightsStore({wek40::StoreKind::Server, c.rightsServer, {c.session.usuario, password}});
   } else {
     if (!c.rightsSeed.empty()) wek40::createStoreFileFrom(c.rightsSeed, c.rightsStore);

@@ -39,4 +39,9 @@ if KOVE_PASSWORD=clave "$host" --script "$source/scripts/demo.kvs" --config "$di
   fail "a conninfo naming another user was taken"
 fi
 grep -q "names the user consulta, not the signed-on user demo" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
+sed '/^usuario = /d' "$dir/server.ini" > "$dir/nobody.ini"
+if KOVE_PASSWORD=clave "$host" --script "$source/scripts/demo.kvs" --config "$dir/nobody.ini" > /dev/null 2> "$dir/err"; then
+  fail "a session without a user was taken"
+fi
+grep -q "a rights server needs the user who signs on" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
 echo "host on a rights server: all passed"
