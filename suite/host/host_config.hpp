@@ -20,6 +20,9 @@ struct HostConfig {
   std::string rightsStore;   // a store file, resolved the same way
   std::string rightsServer;  // a PostgreSQL conninfo, never with a password
   std::string rightsSeed;    // a text rights file that a missing store file is made from
+  std::string seedPassword;  // the password every user of the seed gets (a demo store)
+  // [signon]: the lockout after failed sign-ons
+  wek40::SignOnPolicy signOn;
 };
 
 // A configuration that cannot be used: what() is "<file>:<line>: <what is wrong>"
@@ -30,6 +33,8 @@ class ConfigError : public std::runtime_error {
 };
 
 // Reads and checks the file; texts are UTF-8 in the file and Windows-1252 after.
+// [glo] usuario and [wek] usuario name the one user who signs on: either gives
+// both, and two different users are refused.
 HostConfig loadHostConfig(const std::string& path);
 
 // The store the configuration names ([rights] store or server).

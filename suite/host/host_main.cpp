@@ -22,6 +22,7 @@
 #include "session.hpp"
 #include "signal_watch.hpp"
 #include "sign_on.hpp"
+#include "sign_on_check.hpp"
 #include "wek40/rights_store.hpp"
 #include "wek40/wek40.hpp"
 #include "window_mode.hpp"
@@ -142,6 +143,15 @@ int runRightsCommand(const Options& o) {
   return 0;
 }
 
+// 0 when the sign-on holds or is not checked; else says so and gives the exit code.
+int refusedSignOn(const host::HostConfig& config, const std::string& password) {
+  if (!host::checksSignOn(config)) return 0;
+  const wek40::SignOnAnswer answer = host::checkSignOn(config, password);
+  if (answer == wek40::SignOnAnswer::Accepted) return 0;
+  std::cerr << host::refusalLine(config, answer) << '\n';
+  return host::signOnRefusedExit;
+}
+
 // What the user gave (arguments, configuration, rights, script, recording, module)
 // cannot be used: said in one line, and the program ends as for bad usage.
 int refused(const std::exception& e) {
@@ -168,6 +178,7 @@ int kove_host_main(int argc, char** argv) {
     std::optional<host::FontConfigWarmup> fonts;
     if (options->script.empty()) fonts.emplace();
     const host::HostConfig config = host::loadHostConfig(options->config);
+    host::noteUncheckedSignOn(config);
     host::applySession(config);
     if (!options->script.empty()) {
       if (!password) password = host::askPasswordTerminal(config.session.usuario, endSignals.fd());
@@ -176,6 +187,7 @@ int kove_host_main(int argc, char** argv) {
         std::cerr << "kove-host: no password (set KOVE_PASSWORD)\n";
         return badUsage;
       }
+      if (const int refused = refusedSignOn(config, *password)) return refused;
       denta::setPassword(*password);
       return runScript(*options, config, endSignals);
     }

@@ -17,8 +17,9 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 cmp "$dir/a.ini" "$dir/b.ini" || fail "the text of a store read back differs"
 grep -q '^rights = KOVE:TREEAPP 1 1 1 0$' "$dir/a.ini" || fail "demo rights missing from the text"
 
-sed 's/^store = .*/store = a.db/' "$source/config/demo.ini" > "$dir/store.ini"
-KOVE_PASSWORD=clave "$host" --script "$source/scripts/demo.kvs" --config "$dir/store.ini" > "$dir/journal" \
+cp "$source/config/demo-rights.ini" "$dir/"
+sed 's/^store = .*/store = seeded.db/' "$source/config/demo.ini" > "$dir/store.ini"
+KOVE_PASSWORD=demo-clave "$host" --script "$source/scripts/demo.kvs" --config "$dir/store.ini" > "$dir/journal" \
   || fail "the demo script on a store file"
 grep -q "$(printf 'O_VERIFI\tdemo\tHOJASVIDA\tKove:TreeApp\t1')" "$dir/journal" || fail "the menu was not granted"
 

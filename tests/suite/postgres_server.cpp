@@ -24,7 +24,8 @@ std::string emptiedPostgresDatabase() {
   const std::string conninfo = "application_name=kove_tests";
   postgresExecute(conninfo,
                   "DROP TABLE IF EXISTS key_rights, procedure_options, control_rights,"
-                  " control_groups, rights_schema");
+                  " control_groups, users, audit, rights_schema;"
+                  "DROP FUNCTION IF EXISTS audit_append_only");
   return conninfo;
 }
 

@@ -16,6 +16,8 @@
 #include "rt/thread.hpp"
 #include "screenshot.hpp"
 #include "session.hpp"
+#include "sign_on_box.hpp"
+#include "sign_on_check.hpp"
 #include "window_mode.hpp"
 
 namespace {
@@ -44,6 +46,14 @@ int runWindows(host::WindowMode& o) {
   if (!o.password) {
     std::cerr << "kove-host: no password (set KOVE_PASSWORD or sign on in the dialog)\n";
     return badUsage;
+  }
+  if (host::checksSignOn(o.config)) {
+    const wek40::SignOnAnswer answer = host::checkSignOn(o.config, *o.password);
+    if (answer != wek40::SignOnAnswer::Accepted) {
+      std::cerr << host::refusalLine(o.config, answer) << '\n';
+      if (o.screenshot.empty()) host::showSignOnRefused(host::refusalText(answer));
+      return host::signOnRefusedExit;
+    }
   }
   denta::setPassword(*o.password);
   if (o.trace) host::traceJournal();
