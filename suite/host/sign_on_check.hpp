@@ -9,18 +9,12 @@
 
 namespace host {
 
-// The exit code of a sign-on refused (wrong user or password, or locked).
-inline constexpr int signOnRefusedExit = 3;
-
-// Whether the configuration's rights can check a sign-on.
-bool checksSignOn(const HostConfig& config);
-// Checks the configuration's user and this password (the store must exist:
-// after applySession). RightsStoreError when the store cannot say.
-wek40::SignOnAnswer checkSignOn(const HostConfig& config, const std::string& password);
-// What the user is told, in Spanish (Windows-1252), when the answer is not Accepted.
+// Checks the configuration's user and this password (after applySession, which
+// makes a seeded store): nothing when the sign-on holds or is not checked, else
+// the refusal, said in a line on stderr. RightsStoreError when the store cannot say.
+std::optional<wek40::SignOnAnswer> refusedSignOn(const HostConfig& config, const std::string& password);
+// What the user is told, in Spanish (Windows-1252), of a refusal.
 std::string refusalText(wek40::SignOnAnswer answer);
-// The line on stderr for a refusal (UTF-8).
-std::string refusalLine(const HostConfig& config, wek40::SignOnAnswer answer);
 // Says once on stderr that a text rights file leaves the sign-on unchecked.
 void noteUncheckedSignOn(const HostConfig& config);
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "denta/session.hpp"
+#include "exit_codes.hpp"
 #include "host_window.hpp"
 #include "output.hpp"
 #include "password_dialog.hpp"
@@ -21,8 +22,6 @@
 #include "window_mode.hpp"
 
 namespace {
-
-constexpr int badUsage = 2;
 
 // Leaves every event loop at once. quit() would first ask each window to close,
 // and a module's window leaves that to its model, which turns the quit down: the
@@ -45,15 +44,11 @@ int runWindows(host::WindowMode& o) {
   if (endedBy) return host::SignalWatch::exitCode(*endedBy);
   if (!o.password) {
     std::cerr << "kove-host: no password (set KOVE_PASSWORD or sign on in the dialog)\n";
-    return badUsage;
+    return host::exitRefused;
   }
-  if (host::checksSignOn(o.config)) {
-    const wek40::SignOnAnswer answer = host::checkSignOn(o.config, *o.password);
-    if (answer != wek40::SignOnAnswer::Accepted) {
-      std::cerr << host::refusalLine(o.config, answer) << '\n';
-      if (o.screenshot.empty()) host::showSignOnRefused(host::refusalText(answer));
-      return host::signOnRefusedExit;
-    }
+  if (const auto refusal = host::refusedSignOn(o.config, *o.password)) {
+    if (o.screenshot.empty()) host::showSignOnRefused(host::refusalText(*refusal));
+    return host::exitSignOnRefused;
   }
   denta::setPassword(*o.password);
   if (o.trace) host::traceJournal();

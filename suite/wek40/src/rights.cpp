@@ -129,7 +129,7 @@ Caller keyedCaller(Caller caller) {
 }  // namespace
 
 RightsFileError::RightsFileError(const std::string& file, int line, const std::string& what)
-    : std::runtime_error(located(file, line, what)), file_(file), line_(line) {}
+    : RightsError(located(file, line, what)), file_(file), line_(line) {}
 
 void loadRightsFile(const std::string& path) {
   replaceInForce([&] { return openTextRights(path); });
