@@ -107,6 +107,8 @@ int kove_host_main(int argc, char** argv) {
         return std::cout.flush() ? host::exitDone : host::exitFailed;
       case host::Mode::LoadRights:
       case host::Mode::DumpRights:
+      case host::Mode::SetPassword:
+      case host::Mode::RightsHistory:
         return host::runRightsCommand(options);
       case host::Mode::Window:
       case host::Mode::Script:

@@ -4,7 +4,7 @@
 
 namespace host {
 
-// --load-rights and --dump-rights; the exit code. Throws what the configuration,
+// --load-rights, --dump-rights, --set-password and --rights-history; the exit code. Throws what the configuration,
 // the rights file or the store refuse.
 int runRightsCommand(const Options& options);
 
