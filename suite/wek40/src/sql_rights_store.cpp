@@ -285,8 +285,10 @@ class SqlRightsStore : public RightsStore {
     std::lock_guard lock(mutex_);
     std::optional<LastChange> after;
     inTransaction(*db_, [&] {
+      // The audit's ids tell changes apart (a store in memory made again from
+      // the same text has the same records at other times).
       const std::optional<LastChange> now = lastChange(procedure, group);
-      if (now != readAt) {
+      if (now.has_value() != readAt.has_value() || (now && now->id != readAt->id)) {
         if (now) throw RightsChangedError(*now);
         throw RightsStoreError(db_->name() + " lost the changes of these rights since they were read");
       }
