@@ -217,6 +217,12 @@ std::map<std::string, std::string> groupsOf(const RightsTable& table) {
   return declared;
 }
 
+// A hash that no sign-on is checked against in earnest.
+const std::string& unknownUsersHash() {
+  static const std::string hash = passwordHash("-");
+  return hash;
+}
+
 class SqlRightsStore : public RightsStore {
  public:
   explicit SqlRightsStore(std::unique_ptr<SqlConnection> db) : db_(std::move(db)) {
@@ -317,6 +323,9 @@ class SqlRightsStore : public RightsStore {
     const std::string now = utcText(caller.at);
     // The hash is checked outside the write lock: it takes a while on purpose.
     auto rows = db_->run(UserOf, {user});
+    // An unknown user takes as long as a known one: the time tells nobody which
+    // users exist.
+    if (rows.empty()) passwordMatches(unknownUsersHash(), password);
     if (!rows.empty() && rows.front().at(3) <= now &&
         passwordMatches(rows.front().at(0), password)) {
       const SqlRow& row = rows.front();
