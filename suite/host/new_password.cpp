@@ -29,12 +29,15 @@ class OpenFile {
   int fd_;
 };
 
+// Longer than any password taken: reading stops there.
+constexpr std::size_t longestLine = 4096;
+
 // One line of fd, without its line end; nothing at the end of the input.
 std::optional<std::string> lineOf(int fd) {
   std::string line;
   char c = 0;
   ssize_t got = 0;
-  while ((got = ::read(fd, &c, 1)) == 1 && c != '\n') line += c;
+  while (line.size() <= longestLine && (got = ::read(fd, &c, 1)) == 1 && c != '\n') line += c;
   if (got < 0 || (got == 0 && line.empty())) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
@@ -59,6 +62,9 @@ std::optional<std::string> typed(int tty, const std::string& prompt) {
 
 std::string checked(const std::optional<std::string>& utf8) {
   if (!utf8 || utf8->empty()) throw InputError("no password given");
+  // What no sign-on could type.
+  for (const char c : *utf8)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) throw InputError("the password holds a control character");
   const std::optional<std::string> password = rt::fromUtf8(*utf8);
   if (!password) throw InputError("the password is not UTF-8 or holds a character that Windows-1252 lacks");
   if (password->size() > GLO::PASSWORD.capacity())

@@ -35,7 +35,13 @@ KOVE_PASSWORD=otra "$host" --script "$source/scripts/demo.kvs" --config "$dir/a.
 [ "$code" -eq 3 ] || fail "a wrong password exited $code, not 3"
 grep -q "sign-on refused for demo" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
 [ ! -s "$dir/out" ] || fail "a menu ran after a wrong password: $(head -3 "$dir/out")"
-if printf '\n' | "$host" --set-password demo --store "$dir/a.db" 2> "$dir/err"; then fail "an empty password was set"; fi
+for bad in '\n' 'a\tb\n' "$(printf '%0101d' 0)\n"; do
+  if printf "$bad" | "$host" --set-password demo --store "$dir/a.db" 2> "$dir/err"; then fail "a password '$bad' was set"; fi
+done
+if "$host" --set-password demo --store "$dir/a.db" < /dev/zero 2> "$dir/err"; then fail "a password of NULs was set"; fi
+grep -q "control character" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
+KOVE_PASSWORD=Nueva-clave-1 "$host" --script "$source/scripts/demo.kvs" --config "$dir/a.ini.conf" > /dev/null \
+  || fail "a refused password changed the one set"
 if "$host" --set-password demo Nueva --store "$dir/a.db" 2> /dev/null < /dev/null; then
   fail "a password was taken from the command line"
 fi
