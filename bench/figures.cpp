@@ -137,7 +137,16 @@ std::optional<std::pair<Medians, Medians>> pairedMedians(const std::vector<std::
 
 }  // namespace
 
-void Figures::timeStartup(const std::string& binDir, const std::string& config) {
+void Figures::timeStartup(const std::string& binDir, const std::string& demoConfig) {
+  // The demo configuration in a folder of the bench's own: the store it makes
+  // from its seed lands there, never in the source tree.
+  const auto folder = std::filesystem::temp_directory_path() / "kove-bench-startup";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path demo(demoConfig);
+  for (const char* name : {"demo.ini", "demo-rights.ini"})
+    std::filesystem::copy_file(demo.parent_path() / name, folder / name);
+  const std::string config = (folder / "demo.ini").string();
   const std::string shot = (std::filesystem::temp_directory_path() / "kove-bench-startup.png").string();
   const auto window = pairedMedians({binDir + "/kove-host", "--screenshot", shot, "--config", config},
                                     {"KOVE_PASSWORD=bench-clave"}, {binDir + "/bare_qt_window", shot},
@@ -159,6 +168,7 @@ void Figures::timeStartup(const std::string& binDir, const std::string& config) 
     scriptStart_ = scripted->first.exited;
     bareProgram_ = scripted->second.exited;
   }
+  std::filesystem::remove_all(folder);
 }
 
 void Figures::printTable(std::FILE* alsoTo) const {

@@ -19,6 +19,7 @@
 #include "session.hpp"
 #include "signal_watch.hpp"
 #include "sign_on.hpp"
+#include "sign_on_check.hpp"
 #include "wek40/wek40.hpp"
 #include "window_mode.hpp"
 
@@ -52,6 +53,8 @@ int runSession(const host::Options& o, std::optional<std::string> password, cons
   std::optional<host::FontConfigWarmup> fonts;
   if (o.mode != host::Mode::Script) fonts.emplace();
   const host::HostConfig config = host::loadHostConfig(o.config.value_or(KOVE_DEFAULT_CONFIG));
+  host::noteUncheckedSignOn(config);
+  host::applySession(config);
   if (o.mode == host::Mode::Script) {
     if (!password) password = host::askPasswordTerminal(config.session.usuario, endSignals.fd());
     if (const auto signal = endSignals.take()) return host::exitBySignal(*signal);
@@ -59,12 +62,10 @@ int runSession(const host::Options& o, std::optional<std::string> password, cons
       std::cerr << "kove-host: no password (set KOVE_PASSWORD)\n";
       return host::exitRefused;
     }
-    // A rights server signs the user on with it.
-    host::applySession(config, *password);
+    if (host::refusedSignOn(config, *password)) return host::exitSignOnRefused;
     denta::setPassword(*password);
     return runScript(o, config, endSignals);
   }
-  host::applySession(config, password.value_or(""));
   host::WindowMode windows{.config = config,
                            .screenshot = o.mode == host::Mode::Screenshot ? o.modeFile : std::string(),
                            .expanded = o.expanded,
@@ -106,6 +107,8 @@ int kove_host_main(int argc, char** argv) {
         return std::cout.flush() ? host::exitDone : host::exitFailed;
       case host::Mode::LoadRights:
       case host::Mode::DumpRights:
+      case host::Mode::SetPassword:
+      case host::Mode::RightsHistory:
       case host::Mode::InitServer:
         return host::runRightsCommand(options);
       case host::Mode::Window:

@@ -5,6 +5,9 @@
 
 #include "exit_codes.hpp"
 #include "host_config.hpp"
+#include "input_error.hpp"
+#include "new_password.hpp"
+#include "rt/text.hpp"
 #include "wek40/rights_store.hpp"
 
 namespace host {
@@ -35,6 +38,60 @@ int dumpRights(const std::string& target, const wek40::StoreName& store) {
   return exitDone;
 }
 
+int setPassword(const std::string& userUtf8, const wek40::StoreName& store) {
+  const std::optional<std::string> user = rt::fromUtf8(userUtf8);
+  if (!user) throw InputError("the user name is not UTF-8 or holds a character that Windows-1252 lacks");
+  const std::string password = readNewPassword(userUtf8);
+  wek40::setStorePassword(store, *user, password,
+                          wek40::callerNow(wek40::systemAccount(), "kove-host --set-password"));
+  return exitDone;
+}
+
+// A field of a history line: tab, line ends, backslash and every other control
+// character written as escapes, so one record is always one line of fields.
+std::string field(const std::string& text1252) {
+  std::string out;
+  for (const char c : rt::toUtf8(text1252)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') out += "\\\\";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (byte < 0x20 || byte == 0x7f) {
+      static constexpr char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[byte >> 4];
+      out += hex[byte & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+int printHistory(const Options& o, const wek40::StoreName& store) {
+  wek40::AuditFilter filter;
+  if (!o.user.empty()) {
+    filter.user = rt::fromUtf8(o.user);
+    if (!filter.user) throw InputError("the user name is not UTF-8 or holds a character that Windows-1252 lacks");
+  }
+  if (!o.since.empty()) filter.since = o.since;
+  std::string text = "when\twho\tmachine\tprogram\taction\tprocedure\tcontrol\tgroup\tuser\tkey\tbefore\tafter\n";
+  for (const wek40::AuditRecord& r : wek40::rightsHistory(store, filter)) {
+    bool first = true;
+    for (const std::string* f : {&r.when, &r.caller.user, &r.caller.machine, &r.caller.program}) {
+      text += (first ? "" : "\t") + field(*f);
+      first = false;
+    }
+    text += std::string("\t") + wek40::auditActionName(r.action);
+    for (const std::string* f : {&r.procedure, &r.control, &r.group, &r.user, &r.key, &r.before, &r.after})
+      text += "\t" + field(*f);
+    text += '\n';
+  }
+  std::cout << text << std::flush;
+  return std::cout ? exitDone : exitFailed;
+}
+
 // Run by the database's owner, as the role its conninfo, PGUSER or the system
 // account names; the password from ~/.pgpass (or none, with peer authentication).
 int initServer(const Options& o) {
@@ -57,11 +114,17 @@ int initServer(const Options& o) {
 int runRightsCommand(const Options& o) {
   if (o.mode == Mode::InitServer) return initServer(o);
   const wek40::StoreName store = commandStore(o);
-  if (o.mode == Mode::LoadRights) {
-    wek40::copyTextIntoStore(o.modeFile, store);
-    return exitDone;
+  switch (o.mode) {
+    case Mode::LoadRights:
+      wek40::copyTextIntoStore(o.modeFile, store);
+      return exitDone;
+    case Mode::SetPassword:
+      return setPassword(o.modeFile, store);
+    case Mode::RightsHistory:
+      return printHistory(o, store);
+    default:
+      return dumpRights(o.modeFile, store);
   }
-  return dumpRights(o.modeFile, store);
 }
 
 }  // namespace host

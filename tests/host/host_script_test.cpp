@@ -30,7 +30,7 @@ TEST(HostScript, TheSecurityDefinitionHidesAButtonOnTheNextMenuOnly) {
   for (const char* name : {"demo.ini", "demo-rights.ini"}) std::filesystem::copy_file(config / name, demo.path() / name);
   ChildProcess host({KOVE_HOST, "--script", KOVE_SOURCE_DIR "/scripts/security-definition.kvs", "--config",
                      (demo.path() / "demo.ini").string()},
-                    {"KOVE_PASSWORD=clave-de-prueba", "PATH=/usr/bin:/bin"});
+                    {"KOVE_PASSWORD=demo-clave", "PATH=/usr/bin:/bin"});
   ASSERT_EQ(host.wait(), 0) << host.out() << host.err();
   const std::string& out = host.out();
   // The question of Alt+F12, then the window of the five controls.
@@ -54,7 +54,7 @@ TEST(HostScript, TheSecurityDefinitionHidesAButtonOnTheNextMenuOnly) {
   EXPECT_EQ(out.find(hiddenButton, nextMenu), out.find("field 1 ", nextMenu));
   EXPECT_EQ(count(out, hiddenButton), 1u);
   EXPECT_NE(out.find("\tLEERSCC\tHOJASVIDA\tKove:TreeApp\t?Button1\tADM\t1 \n", saved), std::string::npos);
-  EXPECT_EQ(out.find("clave-de-prueba"), std::string::npos);
+  EXPECT_EQ(out.find("demo-clave"), std::string::npos);
 }
 
 // The demo configuration with [menu] request = 2, in a folder of the test's own.
@@ -74,7 +74,7 @@ class RequestTwo : public testing::Test {
     const auto file = demo.write("request.kvs", script);
     host.emplace(std::vector<std::string>{KOVE_HOST, "--script", file.string(), "--config",
                                           (demo.path() / "demo.ini").string()},
-                 std::vector<std::string>{"KOVE_PASSWORD=clave-de-prueba", "PATH=/usr/bin:/bin"});
+                 std::vector<std::string>{"KOVE_PASSWORD=demo-clave", "PATH=/usr/bin:/bin"});
     return host->wait();
   }
   const TempFolder demo;

@@ -128,7 +128,7 @@ def top_named(app, prefix):
 def main():
     host, config = sys.argv[1], sys.argv[2]
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
-               KOVE_PASSWORD="clave-de-prueba")
+               KOVE_PASSWORD="demo-clave")
     pyatspi.Registry.getDesktop(0)  # starts the accessibility bus before the host
     process = subprocess.Popen([host, "--config", config], env=env)
     try:

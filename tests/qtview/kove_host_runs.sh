@@ -6,7 +6,7 @@ set -u
 host=$1
 scratch=$2
 mkdir -p "$scratch"
-KOVE_PASSWORD=clave-de-prueba
+KOVE_PASSWORD=demo-clave
 export KOVE_PASSWORD
 failed=0
 

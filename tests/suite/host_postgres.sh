@@ -13,7 +13,7 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 sql() { psql -X -q -v ON_ERROR_STOP=1 -At -c "$1"; }
 
 sql "DROP SCHEMA IF EXISTS kove CASCADE; DROP ROLE IF EXISTS demo"
-sed 's/^store = .*/server = application_name=kove_host_test/; /^seed = /d' "$source/config/demo.ini" > "$dir/server.ini"
+sed 's/^store = .*/server = application_name=kove_host_test/; /^seed = /d; /^seedpassword = /d' "$source/config/demo.ini" > "$dir/server.ini"
 
 "$host" --init-server --config "$dir/server.ini" > "$dir/out" || fail "--init-server"
 grep -q "schema kove created on the rights server, version 1" "$dir/out" || fail "no word of it: $(cat "$dir/out")"
@@ -28,11 +28,13 @@ KOVE_PASSWORD=clave "$host" --script "$source/scripts/demo.kvs" --config "$dir/s
   || fail "the demo script on the server"
 grep -q "$(printf 'O_VERIFI\tdemo\tHOJASVIDA\tKove:TreeApp\t1')" "$dir/journal" || fail "the menu was not granted"
 
-if KOVE_PASSWORD=wrong "$host" --script "$source/scripts/demo.kvs" --config "$dir/server.ini" > /dev/null 2> "$dir/err"; then
-  fail "a wrong password was taken"
-fi
-grep -q "authentication failed for demo" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
-if grep -q "cannot be reached" "$dir/err"; then fail "the server was reached: $(cat "$dir/err")"; fi
+# The server refuses the login: a sign-on refused (exit 3), not a store that failed.
+status=0
+KOVE_PASSWORD=wrong "$host" --script "$source/scripts/demo.kvs" --config "$dir/server.ini" > "$dir/out" 2> "$dir/err" \
+  || status=$?
+[ "$status" = 3 ] || fail "a wrong password: exit $status: $(cat "$dir/err")"
+grep -q "sign-on refused for demo" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
+if grep -q O_VERIFI "$dir/out"; then fail "a menu asked for rights after a refused sign-on"; fi
 
 sed 's/^server = .*/server = application_name=kove_host_test user=consulta/' "$dir/server.ini" > "$dir/other.ini"
 if KOVE_PASSWORD=clave "$host" --script "$source/scripts/demo.kvs" --config "$dir/other.ini" > /dev/null 2> "$dir/err"; then

@@ -64,7 +64,8 @@ std::string emptiedPostgresDatabase() {
   postgresExecute(conninfo,
                   "DROP SCHEMA IF EXISTS kove CASCADE;"
                   "DROP TABLE IF EXISTS key_rights, procedure_options, control_rights,"
-                  " control_groups, rights_schema");
+                  " control_groups, users, audit, rights_schema;"
+                  "DROP FUNCTION IF EXISTS audit_append_only");
   return conninfo;
 }
 

@@ -40,7 +40,8 @@ class RightsStore {
   virtual void replace(const RightsTable& table, const Caller& caller) = 0;
   // Sets the answers of controls of one procedure for one group, with their
   // audit records: one transaction. readAt is the group's last change when the
-  // caller read it (nothing: it had none); when the group has changed since,
+  // caller read it (nothing: it had none); when the group has changed since (a
+  // record of another id),
   // throws RightsChangedError and saves nothing. Returns the group's last change
   // after the save, for the next one.
   virtual std::optional<LastChange> saveControls(const std::string& procedure, const std::string& group,

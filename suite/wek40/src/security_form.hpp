@@ -55,6 +55,10 @@ class SecurityForm : public wl::WindowManager {
   // may go on (saved, or the changes are to be dropped).
   bool settleUnsaved(std::string_view before);
   void showState(const std::string& status);
+  // The group changed since it was read: says who changed it and when, and
+  // offers to read it again (dropping the changes made here).
+  void offerToReadAgain(const LastChange& change);
+  void showLastChange();
   std::string groupName() const { return groups_.at(group_ - 1); }
 
   std::string procedure_;

@@ -220,6 +220,12 @@ std::map<std::string, std::string> groupsOf(const RightsTable& table) {
   return declared;
 }
 
+// A hash that no sign-on is checked against in earnest.
+const std::string& unknownUsersHash() {
+  static const std::string hash = passwordHash("-");
+  return hash;
+}
+
 class SqlRightsStore : public SqlAnsweringStore {
  public:
   explicit SqlRightsStore(std::unique_ptr<SqlConnection> db) : SqlAnsweringStore(std::move(db)) {
@@ -256,8 +262,10 @@ class SqlRightsStore : public SqlAnsweringStore {
     std::lock_guard lock(mutex_);
     std::optional<LastChange> after;
     inTransaction(*db_, [&] {
+      // The audit's ids tell changes apart (a store in memory made again from
+      // the same text has the same records at other times).
       const std::optional<LastChange> now = lastChange(procedure, group);
-      if (now != readAt) {
+      if (now.has_value() != readAt.has_value() || (now && now->id != readAt->id)) {
         if (now) throw RightsChangedError(*now);
         throw RightsStoreError(db_->name() + " lost the changes of these rights since they were read");
       }
@@ -286,6 +294,9 @@ class SqlRightsStore : public SqlAnsweringStore {
     const std::string now = utcText(caller.at);
     // The hash is checked outside the write lock: it takes a while on purpose.
     auto rows = db_->run(UserOf, {user});
+    // An unknown user takes as long as a known one: the time tells nobody which
+    // users exist.
+    if (rows.empty()) passwordMatches(unknownUsersHash(), password);
     if (!rows.empty() && rows.front().at(3) <= now &&
         passwordMatches(rows.front().at(0), password)) {
       const SqlRow& row = rows.front();
