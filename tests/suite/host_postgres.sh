@@ -22,6 +22,14 @@ grep -q "nothing to do" "$dir/out" || fail "made twice: $(cat "$dir/out")"
 "$host" --load-rights "$source/config/demo-rights.ini" --config "$dir/server.ini" || fail "--load-rights"
 [ "$(sql "SELECT count(*) > 0 FROM kove.audit WHERE action = 'load'")" = t ] || fail "the load is not in the audit"
 
+"$host" --rights-history --config "$dir/server.ini" > "$dir/history" || fail "--rights-history"
+head -n 1 "$dir/history" | grep -q "^when	who	machine	program	action" || fail "no header: $(head -n 1 "$dir/history")"
+grep -q "	load		*	DEMO	KOVE:TREEAPP		1 1 1 0$" "$dir/history" || fail "the load's rows: $(cat "$dir/history")"
+if echo clave | "$host" --set-password demo --config "$dir/server.ini" 2> "$dir/err"; then
+  fail "a server's password was set"
+fi
+grep -q "ALTER ROLE" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
+
 sql "CREATE ROLE demo LOGIN PASSWORD 'clave' IN ROLE kove_desktop"
 # The password is the user's own, never the environment's administrator's.
 KOVE_PASSWORD=clave "$host" --script "$source/scripts/demo.kvs" --config "$dir/server.ini" > "$dir/journal" \
