@@ -8,6 +8,8 @@ inline constexpr int exitDone = 0;
 inline constexpr int exitFailed = 1;
 // The command line, configuration, rights, script, password or module cannot be used.
 inline constexpr int exitRefused = 2;
+// The sign-on was refused: a wrong user or password, or a user locked out.
+inline constexpr int exitSignOnRefused = 3;
 // Ended by signal N: 128 + N, as a shell reports it.
 constexpr int exitBySignal(int signal) { return 128 + signal; }
 

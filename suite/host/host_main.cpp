@@ -20,6 +20,7 @@
 #include "session.hpp"
 #include "signal_watch.hpp"
 #include "sign_on.hpp"
+#include "sign_on_check.hpp"
 #include "wek40/wek40.hpp"
 #include "window_mode.hpp"
 
@@ -53,6 +54,7 @@ int runSession(const host::Options& o, std::optional<std::string> password, cons
   std::optional<host::FontConfigWarmup> fonts;
   if (o.mode != host::Mode::Script) fonts.emplace();
   const host::HostConfig config = host::loadHostConfig(host::findHostConfig(o.config));
+  host::noteUncheckedSignOn(config);
   host::applySession(config);
   if (o.mode == host::Mode::Script) {
     if (!password) password = host::askPasswordTerminal(config.session.usuario, endSignals.fd());
@@ -61,6 +63,7 @@ int runSession(const host::Options& o, std::optional<std::string> password, cons
       std::cerr << "kove-host: no password (set KOVE_PASSWORD)\n";
       return host::exitRefused;
     }
+    if (host::refusedSignOn(config, *password)) return host::exitSignOnRefused;
     denta::setPassword(*password);
     return runScript(o, config, endSignals);
   }
@@ -105,6 +108,9 @@ int kove_host_main(int argc, char** argv) {
         return std::cout.flush() ? host::exitDone : host::exitFailed;
       case host::Mode::LoadRights:
       case host::Mode::DumpRights:
+      case host::Mode::SetPassword:
+      case host::Mode::RightsHistory:
+      case host::Mode::InitServer:
         return host::runRightsCommand(options);
       case host::Mode::Window:
       case host::Mode::Script:

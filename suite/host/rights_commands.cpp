@@ -8,8 +8,12 @@
 
 #include "exit_codes.hpp"
 #include "host_config.hpp"
+#include "input_error.hpp"
+#include "new_password.hpp"
 #include "output.hpp"
 #include "rt/file_write.hpp"
+#include "rt/printable.hpp"
+#include "rt/text.hpp"
 #include "wek40/rights_store.hpp"
 
 namespace host {
@@ -48,15 +52,75 @@ int dumpRights(const Options& o, const wek40::StoreName& store) {
   return exitDone;
 }
 
+int setPassword(const std::string& userUtf8, const wek40::StoreName& store) {
+  const std::optional<std::string> user = rt::fromUtf8(userUtf8);
+  if (!user) throw InputError("the user name is not UTF-8 or holds a character that Windows-1252 lacks");
+  const std::string password = readNewPassword(userUtf8);
+  wek40::setStorePassword(store, *user, password,
+                          wek40::callerNow(wek40::systemAccount(), "kove-host --set-password"));
+  return exitDone;
+}
+
+// A field of a history line, escaped as the journal's are, so one record is
+// always one line of fields.
+std::string field(const std::string& text1252) { return rt::printable(rt::toUtf8(text1252)); }
+
+int printHistory(const Options& o, const wek40::StoreName& store) {
+  wek40::AuditFilter filter;
+  if (!o.user.empty()) {
+    filter.user = rt::fromUtf8(o.user);
+    if (!filter.user) throw InputError("the user name is not UTF-8 or holds a character that Windows-1252 lacks");
+  }
+  if (!o.since.empty()) filter.since = o.since;
+  std::string text = "when\twho\tmachine\tprogram\taction\tprocedure\tcontrol\tgroup\tuser\tkey\tbefore\tafter\n";
+  for (const wek40::AuditRecord& r : wek40::rightsHistory(store, filter)) {
+    bool first = true;
+    for (const std::string* f : {&r.when, &r.caller.user, &r.caller.machine, &r.caller.program}) {
+      text += (first ? "" : "\t") + field(*f);
+      first = false;
+    }
+    text += std::string("\t") + wek40::auditActionName(r.action);
+    for (const std::string* f : {&r.procedure, &r.control, &r.group, &r.user, &r.key, &r.before, &r.after})
+      text += "\t" + field(*f);
+    text += '\n';
+  }
+  std::cout << text << std::flush;
+  return std::cout ? exitDone : exitFailed;
+}
+
+// Run by the database's owner, as the role its conninfo, PGUSER or the system
+// account names; the password from ~/.pgpass (or none, with peer authentication).
+int initServer(const Options& o) {
+  const std::string file = findHostConfig(o.config);
+  const HostConfig config = loadHostConfig(file);
+  if (config.rightsServer.empty())
+    throw ConfigError(file, 0, "names no rights server: --init-server needs [rights] server = ...");
+  const wek40::ServerSchemaChange change = wek40::initServerStore(rightsStoreOf(config));
+  if (change.found == change.now)
+    std::cout << "kove-host: the rights server's schema kove is at version " << change.now << ", nothing to do\n";
+  else if (change.found == 0)
+    std::cout << "kove-host: schema kove created on the rights server, version " << change.now << '\n';
+  else
+    std::cout << "kove-host: schema kove migrated from version " << change.found << " to " << change.now << '\n';
+  return std::cout.flush() ? exitDone : exitFailed;
+}
+
 }  // namespace
 
 int runRightsCommand(const Options& o) {
+  if (o.mode == Mode::InitServer) return initServer(o);
   const wek40::StoreName store = commandStore(o);
-  if (o.mode == Mode::LoadRights) {
-    wek40::copyTextIntoStore(o.modeFile, store);
-    return exitDone;
+  switch (o.mode) {
+    case Mode::LoadRights:
+      wek40::copyTextIntoStore(o.modeFile, store);
+      return exitDone;
+    case Mode::SetPassword:
+      return setPassword(o.modeFile, store);
+    case Mode::RightsHistory:
+      return printHistory(o, store);
+    default:
+      return dumpRights(o, store);
   }
-  return dumpRights(o, store);
 }
 
 }  // namespace host

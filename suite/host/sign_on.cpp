@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <stdlib.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <iostream>
 
 #include "rt/text.hpp"
+#include "terminal_echo.hpp"
 
 namespace host {
 
@@ -27,28 +27,6 @@ std::optional<std::string> takePasswordFromEnvironment() {
 }
 
 namespace {
-
-// The terminal's settings while the password is typed: echo off, and back as
-// they were when the prompt ends, however it ends.
-class EchoOff {
- public:
-  EchoOff() : saved_(), active_(tcgetattr(STDIN_FILENO, &saved_) == 0) {
-    if (!active_) return;
-    termios quiet = saved_;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-  }
-  ~EchoOff() {
-    if (active_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
-  }
-  EchoOff(const EchoOff&) = delete;
-  EchoOff& operator=(const EchoOff&) = delete;
-  bool active() const { return active_; }
-
- private:
-  termios saved_;
-  bool active_;
-};
 
 // Waits until a line can be read or a signal is pending; true for the line.
 bool lineBeforeSignal(int signalFd) {
@@ -70,7 +48,7 @@ std::optional<std::string> askPasswordTerminal(const std::string& user, int sign
   std::optional<std::string> password;
   {
     // Echo goes off before the prompt shows: nothing typed is ever echoed.
-    const EchoOff quiet;
+    const EchoOff quiet(STDIN_FILENO);
     if (!quiet.active()) return std::nullopt;
     std::cerr << "Contraseña de " << rt::toUtf8(user) << ": " << std::flush;
     // Ctrl+C is a signal that the ending signals' descriptor takes: the prompt

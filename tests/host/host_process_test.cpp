@@ -25,7 +25,7 @@ using testing_support::readFile;
 using testing_support::TempFolder;
 using testing_support::ChildProcess;
 
-constexpr const char* password = "Pw-host-81q";
+constexpr const char* password = "demo-clave";
 
 // The journal line of a call, as the host prints it in script mode.
 std::string call(const std::string& name) { return "\t" + name; }

@@ -30,7 +30,7 @@ TEST(HostScript, TheSecurityDefinitionHidesAButtonOnTheNextMenuOnly) {
   const TempFolder demo;
   ChildProcess host({KOVE_HOST, "--script", KOVE_SOURCE_DIR "/scripts/security-definition.kvs", "--config",
                      host_testing::demoConfig(demo)},
-                    host_testing::environment(demo, {"KOVE_PASSWORD=clave-de-prueba"}), -1, demo.path());
+                    host_testing::environment(demo, {"KOVE_PASSWORD=demo-clave"}), -1, demo.path());
   ASSERT_EQ(host.wait(), 0) << host.out() << host.err();
   const std::string& out = host.out();
   // The question of Alt+F12, then the window of the five controls.
@@ -54,7 +54,7 @@ TEST(HostScript, TheSecurityDefinitionHidesAButtonOnTheNextMenuOnly) {
   EXPECT_EQ(out.find(hiddenButton, nextMenu), out.find("field 1 ", nextMenu));
   EXPECT_EQ(count(out, hiddenButton), 1u);
   EXPECT_NE(out.find("\tLEERSCC\tHOJASVIDA\tKove:TreeApp\t?Button1\tADM\t1 \n", saved), std::string::npos);
-  EXPECT_EQ(out.find("clave-de-prueba"), std::string::npos);
+  EXPECT_EQ(out.find("demo-clave"), std::string::npos);
 }
 
 // The demo configuration with [menu] request = 2, in a folder of the test's own.
@@ -71,7 +71,7 @@ class RequestTwo : public testing::Test {
   int run(std::string_view script) {
     const auto file = demo.write("request.kvs", script);
     host.emplace(std::vector<std::string>{KOVE_HOST, "--script", file.string(), "--config", config},
-                 host_testing::environment(demo, {"KOVE_PASSWORD=clave-de-prueba"}), -1, demo.path());
+                 host_testing::environment(demo, {"KOVE_PASSWORD=demo-clave"}), -1, demo.path());
     return host->wait();
   }
   const TempFolder demo;

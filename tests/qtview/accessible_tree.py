@@ -135,7 +135,7 @@ def main():
     config = shutil.copytree(config_folder, os.path.join(scratch.name, "config"))
     xdg = os.path.join(scratch.name, "xdg")
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
-               KOVE_PASSWORD="clave-de-prueba", XDG_CONFIG_HOME=xdg, XDG_DATA_HOME=xdg, XDG_STATE_HOME=xdg)
+               KOVE_PASSWORD="demo-clave", XDG_CONFIG_HOME=xdg, XDG_DATA_HOME=xdg, XDG_STATE_HOME=xdg)
     pyatspi.Registry.getDesktop(0)  # starts the accessibility bus before the host
     process = subprocess.Popen([host, "--config", os.path.join(config, "demo.ini")], env=env, cwd=scratch.name)
     try:

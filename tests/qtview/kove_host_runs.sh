@@ -13,7 +13,7 @@ cp -R "$source/config" "$scratch/config"
 cd "$scratch"
 XDG_CONFIG_HOME=$scratch/xdg XDG_DATA_HOME=$scratch/xdg XDG_STATE_HOME=$scratch/xdg
 export XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME
-KOVE_PASSWORD=clave-de-prueba
+KOVE_PASSWORD=demo-clave
 export KOVE_PASSWORD
 failed=0
 

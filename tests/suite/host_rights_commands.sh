@@ -22,10 +22,44 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 cmp "$dir/a.ini" "$dir/b.ini" || fail "the text of a store read back differs"
 grep -q '^rights = KOVE:TREEAPP 1 1 1 0$' "$dir/a.ini" || fail "demo rights missing from the text"
 
-sed 's/^store = .*/store = a.db/' "$source/config/demo.ini" > "$dir/store.ini"
-KOVE_PASSWORD=clave "$host" --script "$source/scripts/demo.kvs" --config "$dir/store.ini" > "$dir/journal" \
+cp "$source/config/demo-rights.ini" "$dir/"
+sed 's/^store = .*/store = seeded.db/' "$source/config/demo.ini" > "$dir/store.ini"
+KOVE_PASSWORD=demo-clave "$host" --script "$source/scripts/demo.kvs" --config "$dir/store.ini" > "$dir/journal" \
   || fail "the demo script on a store file"
 grep -q "$(printf 'O_VERIFI\tdemo\tHOJASVIDA\tKove:TreeApp\t1')" "$dir/journal" || fail "the menu was not granted"
+
+# Passwords: set from standard input, kept by a load, checked at sign-on, and in
+# the audit only as "set".
+sed 's/^store = .*/store = a.db/; /^seed/d' "$source/config/demo.ini" > "$dir/a.ini.conf"
+printf 'Nueva-clave-1\n' | "$host" --set-password demo --store "$dir/a.db" || fail "--set-password from stdin"
+"$host" --load-rights "$source/config/demo-rights.ini" --store "$dir/a.db"
+KOVE_PASSWORD=Nueva-clave-1 "$host" --script "$source/scripts/demo.kvs" --config "$dir/a.ini.conf" > /dev/null \
+  || fail "the password set did not sign on after a load"
+code=0
+KOVE_PASSWORD=otra "$host" --script "$source/scripts/demo.kvs" --config "$dir/a.ini.conf" > "$dir/out" 2> "$dir/err" || code=$?
+[ "$code" -eq 3 ] || fail "a wrong password exited $code, not 3"
+grep -q "sign-on refused for demo" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
+[ ! -s "$dir/out" ] || fail "a menu ran after a wrong password: $(head -3 "$dir/out")"
+for bad in '\n' 'a\tb\n' "$(printf '%0101d' 0)\n"; do
+  if printf "$bad" | "$host" --set-password demo --store "$dir/a.db" 2> "$dir/err"; then fail "a password '$bad' was set"; fi
+done
+if "$host" --set-password demo --store "$dir/a.db" < /dev/zero 2> "$dir/err"; then fail "a password of NULs was set"; fi
+grep -q "control character" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
+KOVE_PASSWORD=Nueva-clave-1 "$host" --script "$source/scripts/demo.kvs" --config "$dir/a.ini.conf" > /dev/null \
+  || fail "a refused password changed the one set"
+if "$host" --set-password demo Nueva --store "$dir/a.db" 2> /dev/null < /dev/null; then
+  fail "a password was taken from the command line"
+fi
+
+"$host" --rights-history --user demo --store "$dir/a.db" > "$dir/history"
+head -1 "$dir/history" | grep -q "$(printf '^when\twho\tmachine\tprogram\taction\tprocedure')" || fail "no header: $(head -1 "$dir/history")"
+grep -q "$(printf '\tkove-host --set-password\tpassword\t\t\t\tDEMO\t\t\tset$')" "$dir/history" \
+  || fail "no record of the password: $(cat "$dir/history")"
+grep -q "$(printf '\tfailure\t\t\t\tDEMO\t\t\twrong password$')" "$dir/history" || fail "no record of the failure"
+if grep -q -e Nueva -e argon "$dir/history"; then fail "the history shows a password or hash"; fi
+"$host" --rights-history --since 2999-01-01 --store "$dir/a.db" > "$dir/history"
+[ "$(wc -l < "$dir/history")" -eq 1 ] || fail "--since left records of other days"
+if "$host" --rights-history --since 2024-02-30 --store "$dir/a.db" 2> "$dir/err"; then fail "a day that is not took"; fi
 
 printf '[rights]\nserver = host=db password=s3cr3t\n' > "$dir/server.ini"
 if "$host" --dump-rights - --config "$dir/server.ini" 2> "$dir/err"; then fail "a password was taken"; fi

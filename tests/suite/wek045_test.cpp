@@ -1,6 +1,8 @@
 // The security definition window: one group's answers for the procedure's
 // controls, changed and saved all at once, under the headless backend.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +15,9 @@
 #include "rights_fixture.hpp"
 #include "rt/definition.hpp"
 #include "rt/window.hpp"
+#include "wek40/rights_store.hpp"
+
+extern char** environ;
 
 namespace {
 
@@ -345,6 +350,91 @@ TEST_F(Wek045Test, WithoutARightsStoreSaysSoAndOpensNoWindow) {
   EXPECT_TRUE(returned);
   EXPECT_TRUE(rt::openWindows("WEK045").empty());
   EXPECT_EQ(rt::journal().entries("WEK045").size(), 1u);
+}
+
+// The group's last change, and a save refused when another program saved the
+// group after the window read it: on a store file, the other program a process
+// of its own.
+class Wek045OnStore : public Wek045Test {
+ protected:
+  void SetUp() override {
+    Wek045Test::SetUp();
+    WEK::GRUPO = "OPE";
+    WEK::USUARIO = "ana";
+    wek40::copyTextIntoStore(folder.write("rights.ini", twoGroups).string(), store);
+    wek40::loadRightsStore(store);
+  }
+  // The other program saves ?Otro0 of group OPE, in one transaction.
+  void anotherProgramSaves() const {
+    std::vector<std::string> args{RIGHTS_STORE_WRITER, store.name, "?Otro", "1"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, RIGHTS_STORE_WRITER, nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // "Último cambio: WHO, YYYY-MM-DD HH:MM UTC" of the group's last change now.
+  static std::string lastChangeLine(std::string_view group) {
+    const auto change = wek40::lastControlChange("Kove:TreeApp", group);
+    return change ? "\xDAltimo cambio: " + change->who + ", " + change->when.substr(0, 16) + " UTC" : "";
+  }
+
+  const wek40::StoreName store{wek40::StoreKind::File, (folder.path() / "rights.db").string()};
+};
+
+TEST_F(Wek045OnStore, ShowsTheGroupsLastChangeAndWhoMadeIt) {
+  const int id = open();
+  ASSERT_FALSE(lastChangeLine("OPE").empty());
+  EXPECT_EQ(control(id, "?Cambio").text, lastChangeLine("OPE"));
+  choose(id, "?Derecho2", "Oculto");
+  press(id, "?Guardar");
+  EXPECT_EQ(control(id, "?Cambio").text, lastChangeLine("OPE"));
+  EXPECT_EQ(wek40::lastControlChange("Kove:TreeApp", "OPE")->who, "ANA");
+  closeAndWait(id);
+}
+
+TEST_F(Wek045OnStore, ASaveAfterAnotherProgramsSavesNothingAndOffersToReadAgain) {
+  const int id = open();
+  choose(id, "?Derecho2", "Oculto");
+  anotherProgramSaves();
+  const auto theirs = wek40::lastControlChange("Kove:TreeApp", "OPE");
+  ASSERT_TRUE(theirs);
+  user.answerNextMessage(rt::button::Yes);
+  press(id, "?Guardar");
+  ASSERT_EQ(user.messages().size(), 1u);
+  const rt::MessageRequest box = user.messages()[0].request;
+  EXPECT_EQ(box.text, theirs->who + " guard\xF3 los derechos del grupo OPE el " + theirs->when.substr(0, 16) +
+                          " UTC, despu\xE9s de que esta ventana los leyera.|No se ha guardado nada.|\xBF"
+                          "Desea leer de nuevo los derechos del grupo?");
+  EXPECT_EQ(box.buttons, rt::button::Yes | rt::button::No);
+  EXPECT_EQ(wek40::controlAnswer("Kove:TreeApp", "?loc:find", "OPE"), "0 ");
+  EXPECT_TRUE(rt::journal().entries("WEK045.SAVE").empty());
+  // Read again: the store's answers, nothing unsaved, and a save that now holds.
+  EXPECT_EQ(chosen(id, "?Derecho2"), unrestricted);
+  EXPECT_TRUE(control(id, "?Guardar").disabled);
+  EXPECT_EQ(control(id, "?Cambio").text, lastChangeLine("OPE"));
+  choose(id, "?Derecho2", "Oculto");
+  press(id, "?Guardar");
+  EXPECT_EQ(user.messages().size(), 1u);
+  EXPECT_EQ(wek40::controlAnswer("Kove:TreeApp", "?loc:find", "OPE"), "1 ");
+  closeAndWait(id);
+}
+
+TEST_F(Wek045OnStore, RefusingToReadAgainKeepsTheChangesUnsaved) {
+  const int id = open();
+  choose(id, "?Derecho2", "Oculto");
+  anotherProgramSaves();
+  user.answerNextMessage(rt::button::No);
+  press(id, "?Guardar");
+  ASSERT_EQ(user.messages().size(), 1u);
+  EXPECT_EQ(chosen(id, "?Derecho2"), "Oculto");
+  EXPECT_FALSE(control(id, "?Guardar").disabled);
+  EXPECT_EQ(wek40::controlAnswer("Kove:TreeApp", "?loc:find", "OPE"), "0 ");
+  user.answerNextMessage(rt::button::No);
+  closeAndWait(id);
 }
 
 }  // namespace

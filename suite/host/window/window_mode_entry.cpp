@@ -17,6 +17,8 @@
 #include "rt/thread.hpp"
 #include "screenshot.hpp"
 #include "session.hpp"
+#include "sign_on_box.hpp"
+#include "sign_on_check.hpp"
 #include "window_mode.hpp"
 
 namespace {
@@ -43,6 +45,10 @@ int runWindows(host::WindowMode& o) {
   if (!o.password) {
     std::cerr << "kove-host: no password (set KOVE_PASSWORD or sign on in the dialog)\n";
     return host::exitRefused;
+  }
+  if (const auto refusal = host::refusedSignOn(o.config, *o.password)) {
+    if (o.screenshot.empty()) host::showSignOnRefused(host::refusalText(*refusal));
+    return host::exitSignOnRefused;
   }
   denta::setPassword(*o.password);
   if (o.trace) host::traceJournal();

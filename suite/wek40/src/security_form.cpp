@@ -8,6 +8,8 @@
 #include "rt/journal.hpp"
 #include "rt/text.hpp"
 #include "rt/window.hpp"
+#include "denta/session.hpp"
+#include "wek40/rights_store.hpp"
 #include "wek40/wek40.hpp"
 #include "wl/levels.hpp"
 
@@ -19,6 +21,9 @@ std::vector<std::string> choiceTexts() {
   for (ControlChoice choice : controlChoices) texts.emplace_back(choiceText(choice));
   return texts;
 }
+
+// "2026-12-29 17:20:05" as the window shows it: "2026-12-29 17:20".
+std::string minutes(const std::string& when) { return when.substr(0, 16); }
 
 }  // namespace
 
@@ -88,7 +93,10 @@ BYTE SecurityForm::TakeCloseEvent() {
 bool SecurityForm::showGroup(std::size_t group) {
   const std::string& name = groups_.at(group - 1);
   std::vector<std::string> answers;
+  std::optional<LastChange> readAt;
   try {
+    // The change first: one made while the answers are read then shows as a conflict.
+    readAt = lastControlChange(procedure_, name);
     for (const std::string& control : controls_) answers.push_back(controlAnswer(procedure_, control, name));
   } catch (const RightsStoreError& e) {
     rt::MESSAGE("No se pueden leer los derechos del grupo " + name + ".|" + e.what(), caption_,
@@ -96,6 +104,8 @@ bool SecurityForm::showGroup(std::size_t group) {
     return false;
   }
   group_ = group;
+  readAt_ = std::move(readAt);
+  showLastChange();
   saved_ = std::move(answers);
   chosen_.clear();
   for (std::size_t row = 1; row <= controls_.size(); ++row) {
@@ -140,7 +150,11 @@ bool SecurityForm::save() {
     journaled.push_back(controls_[i] + "=" + answer);
   }
   try {
-    saveControlRights(procedure_, groupName(), rights);
+    readAt_ = saveControlRights(procedure_, groupName(), rights,
+                                callerNow(WEK::USUARIO.get(), "WEK045"), readAt_);
+  } catch (const RightsChangedError& e) {
+    offerToReadAgain(e.change());
+    return false;
   } catch (const RightsStoreError& e) {
     rt::MESSAGE("No se pudieron guardar los derechos del grupo " + groupName() + ".|" + e.what() +
                     "|Ning\xFAn derecho ha cambiado.",
@@ -149,8 +163,25 @@ bool SecurityForm::save() {
   }
   rt::journal().record("WEK045.SAVE", std::move(journaled));
   for (std::size_t i = 0; i < rights.size(); ++i) saved_[i] = rights[i].answer;
+  showLastChange();
   showState("Derechos del grupo " + groupName() + " guardados.");
   return true;
+}
+
+void SecurityForm::offerToReadAgain(const LastChange& change) {
+  const int answer = rt::MESSAGE(
+      change.who + " guard\xF3 los derechos del grupo " + groupName() + " el " +
+          minutes(change.when) + " UTC, despu\xE9s de que esta ventana los leyera.|No se ha guardado nada.|\xBF" +
+          "Desea leer de nuevo los derechos del grupo?",
+      caption_, rt::icon::Exclamation, rt::button::Yes | rt::button::No, rt::button::Yes);
+  if (answer == rt::button::Yes && showGroup(group_))
+    showState("Derechos del grupo " + groupName() + " le\xED" "dos de nuevo.");
+}
+
+void SecurityForm::showLastChange() {
+  window()->setText(fields_.lastChange(),
+                    readAt_ ? "\xDAltimo cambio: " + readAt_->who + ", " + minutes(readAt_->when) + " UTC"
+                            : std::string("Sin cambios registrados."));
 }
 
 bool SecurityForm::settleUnsaved(std::string_view before) {

@@ -21,9 +21,14 @@ class SqlConnection {
   virtual void execute(std::string_view sql) = 0;
   // Prepares these statements in place of those prepared before; run() then
   // takes one by its place in the list.
-  // Parameters are $1, $2... in order, which both SQLite and PostgreSQL bind.
+  // Parameters are $1, $2... in order, which both SQLite and PostgreSQL bind;
+  // each first appears after the one before it (SQLite numbers them so).
   virtual void prepare(std::span<const std::string_view> statements) = 0;
   virtual std::vector<SqlRow> run(std::size_t statement, const std::vector<std::string>& params) = 0;
+
+  // Makes a table of the schema refuse every UPDATE and DELETE (inside the
+  // migration's transaction); table is a constant name, never outside text.
+  virtual void makeAppendOnly(std::string_view table) = 0;
 
   // A write transaction that holds off other writers of the schema.
   virtual void beginWrite() = 0;

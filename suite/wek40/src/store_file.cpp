@@ -59,13 +59,12 @@ bool replaceEmptyFile(const std::string& building, const std::string& path) {
 
 }  // namespace
 
-bool createStoreFile(const std::string& path, const std::function<RightsTable()>& rights) {
+bool createStoreFile(const std::string& path, const std::function<void(RightsStore&)>& fill) {
   if (holdsSomething(path)) return false;
-  const RightsTable table = rights();
   const std::string building = freshNameBeside(path);
   bool placed = false;
   try {
-    makeSqlRightsStore(openSqliteFile(building, true))->replace(table);
+    fill(*makeSqlRightsStore(openSqliteFile(building, true)));
     // link() never replaces: a store another program made meanwhile is kept.
     if (::link(building.c_str(), path.c_str()) == 0) {
       placed = true;

@@ -42,12 +42,14 @@ rt::WindowDef securityWindow(const std::vector<std::string>& controls) {
     c.push_back(std::move(right));
   }
   c.push_back(rt::makeControl(K::Prompt, "?Estado", "", {8, y + 1, width - 16, 10}));
-  y += rowHeight;
+  const int lastChangeRow = y + rowHeight;
+  y += 2 * rowHeight;
   rt::ControlDef save = rt::makeControl(K::Button, "?Guardar", "&Guardar", {width - 120, y, 54, 14});
   save.tip = "Guarda todos los derechos del grupo";
   save.disabled = true;  // nothing to save yet
   c.push_back(std::move(save));
   c.push_back(rt::makeControl(K::Button, "?Cerrar", "&Cerrar", {width - 62, y, 54, 14}));
+  c.push_back(rt::makeControl(K::Prompt, "?Cambio", "", {8, lastChangeRow + 1, width - 16, 10}));
   w.at = {-1, -1, width, y + 14 + 8};
   return w;
 }
