@@ -98,7 +98,7 @@ TEST(HostScript, TheHelpOutlineIsWrittenInTheTestsFolderOnly) {
   const TempFolder demo;
   ChildProcess host({KOVE_HOST, "--script", KOVE_SOURCE_DIR "/scripts/option-hup-genayuda.kvs", "--config",
                      host_testing::demoConfig(demo)},
-                    host_testing::environment(demo, {"KOVE_PASSWORD=clave-de-prueba"}), -1, demo.path());
+                    host_testing::environment(demo, {"KOVE_PASSWORD=demo-clave"}), -1, demo.path());
   ASSERT_EQ(host.wait(), 0) << host.out() << host.err();
   int outlines = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(demo.path()))

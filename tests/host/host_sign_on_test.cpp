@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "child_process.hpp"
+#include "host_run.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -22,8 +23,7 @@ constexpr int signOnRefused = 3;
 class HostSignOn : public testing::Test {
  protected:
   HostSignOn() {
-    const std::filesystem::path config = std::filesystem::path(KOVE_CONFIG).parent_path();
-    std::filesystem::copy_file(config / "demo-rights.ini", folder.path() / "demo-rights.ini");
+    std::filesystem::copy_file(KOVE_SOURCE_DIR "/config/demo-rights.ini", folder.path() / "demo-rights.ini");
     folder.write("users.kvs", "open\nsession GLO:USUARIO WEK:USUARIO\nclose\nwait closed\n");
   }
   // Runs the script with a configuration of these sections and this password.
@@ -31,7 +31,7 @@ class HostSignOn : public testing::Test {
     const auto ini = folder.write("c.ini", "[glo]\ngrupo = ADM\n[wek]\naplicacion = HOJASVIDA\n" + sections);
     host_.emplace(std::vector<std::string>{KOVE_HOST, "--script", (folder.path() / "users.kvs").string(),
                                            "--config", ini.string()},
-                  std::vector<std::string>{"KOVE_PASSWORD=" + password, "PATH=/usr/bin:/bin"});
+                  host_testing::environment(folder, {"KOVE_PASSWORD=" + password}), -1, folder.path());
     return host_->wait();
   }
   const ChildProcess& host() const { return *host_; }

@@ -52,7 +52,7 @@ cp "$prefix/$datadir/kove/examples/demo.ini" "$config/kove.ini"
 cp "$prefix/$datadir/kove/examples/demo-rights.ini" "$config/"
 script=$prefix/$datadir/kove/examples/scripts/demo.kvs
 cd "$dir/empty"
-env -i PATH=/usr/bin:/bin HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" KOVE_PASSWORD=clave-instalada \
+env -i PATH=/usr/bin:/bin HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" KOVE_PASSWORD=demo-clave \
   "$prefix/$bindir/kove-host" --script "$script" > "$dir/out" 2> "$dir/err" \
   || fail "the installed host: $(cat "$dir/err")"
 grep -q "$(printf 'O_VERIFI\tdemo\tHOJASVIDA\tKove:TreeApp\t1')" "$dir/out" || fail "the menu was not granted"

@@ -16,7 +16,7 @@ listing() { git -C "$source" status --porcelain --untracked-files=all -- config 
 listing > "$dir/before"
 mkdir "$dir/home"
 for script in "$source"/scripts/*.kvs; do
-  env -i PATH=/usr/bin:/bin HOME="$dir/home" KOVE_PASSWORD=clave-de-prueba \
+  env -i PATH=/usr/bin:/bin HOME="$dir/home" KOVE_PASSWORD=demo-clave \
     "$source/tools/run-host" "$build" "$script" > "$dir/out" 2>&1 || fail "$script: $(tail -5 "$dir/out")"
   [ -f "$build/run/$(basename "$script" .kvs)/demo-rights.db" ] || fail "$script: no store of its own"
 done

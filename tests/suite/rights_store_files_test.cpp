@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "denta/session.hpp"
@@ -19,6 +20,10 @@
 extern char** environ;
 
 namespace {
+
+// A store made now turned back into one of version 2: without the tables that
+// version 3 added.
+constexpr std::string_view versionTwoOnly = "DROP TABLE users; DROP TABLE audit; PRAGMA user_version = 2;";
 
 using suite_test::RightsTest;
 namespace fs = std::filesystem;
@@ -127,8 +132,8 @@ TEST_F(StoreFile, AVersionTwoStoreGetsItsNamesInUtf8) {
          "INSERT INTO procedure_options VALUES (CAST(x'4ed34d494e41' AS TEXT), CAST(x'53ed' AS TEXT));"
          "INSERT INTO control_rights VALUES (CAST(x'4ed34d494e41' AS TEXT), CAST(x'3f41d14f' AS TEXT),"
          " CAST(x'41d14f' AS TEXT), '1D');"
-         "INSERT INTO control_groups VALUES (CAST(x'41d14f' AS TEXT));"
-         "PRAGMA user_version = 2;");
+         "INSERT INTO control_groups VALUES (CAST(x'41d14f' AS TEXT));" +
+             std::string(versionTwoOnly));
   wek40::loadRightsStore(store);
   EXPECT_EQ(userVersion(file()), 3);
   EXPECT_NE(wek40::O_VERIFI("jos\xe9", "HV", "ZAPLO"), 0);
@@ -174,8 +179,8 @@ TEST_F(StoreFile, AVersionNoProgramWritesIsRefusedSayingWhy) {
 // holds it is refused at open, before anything runs on it.
 TEST_F(StoreFile, AVersionTwoStoreWithATriggerOfItsOwnIsRefused) {
   makeStore(rights);
-  sqlite(file(), "PRAGMA user_version = 2;"
-                 "CREATE TRIGGER keep_it_short AFTER INSERT ON control_rights"
+  sqlite(file(), std::string(versionTwoOnly) +
+                     "CREATE TRIGGER keep_it_short AFTER INSERT ON control_rights"
                  " BEGIN DELETE FROM key_rights; END;");
   const std::string error = loadError();
   EXPECT_NE(error.find(file().string() + " holds what its schema (version 2) does not: trigger keep_it_short"),
@@ -445,7 +450,7 @@ class Writer {
 TEST_F(StoreFile, TwoProgramsMigratingAtOnceEndWithOneSchema) {
   makeStore(rights);
   const auto fresh = texts(file(), "SELECT type || name || coalesce(sql, '') FROM sqlite_schema ORDER BY 1");
-  sqlite(file(), "DROP TABLE control_groups; PRAGMA user_version = 1;");
+  sqlite(file(), std::string(versionTwoOnly) + "DROP TABLE control_groups; PRAGMA user_version = 1;");
   Writer first({store.name, "?A", "3"});
   Writer second({store.name, "?B", "3"});
   EXPECT_EQ(first.exitCode(), 0);
