@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -11,6 +12,7 @@
 
 #include "fixture.hpp"
 #include "host_window.hpp"
+#include "menu_launcher.hpp"
 #include "rt/journal.hpp"
 #include "rt/window.hpp"
 
@@ -26,6 +28,17 @@ bool framed(QWidget* window) {
     QTest::qWait(20);
   }
   return true;
+}
+
+// Asks the window manager to move and size a window, as a user's drag does: the
+// program itself never moves it. The window manager counts device pixels.
+bool windowManagerMoves(QWidget* window, QPoint frameAt, QSize size) {
+  const QString id = QString::number(window->winId());
+  const qreal ratio = window->devicePixelRatioF();
+  auto pixels = [ratio](int n) { return QString::number(qRound(n * ratio)); };
+  return QProcess::execute(QStringLiteral("xdotool"),
+                           {QStringLiteral("windowsize"), id, pixels(size.width()), pixels(size.height()),
+                            QStringLiteral("windowmove"), id, pixels(frameAt.x()), pixels(frameAt.y())}) == 0;
 }
 
 }  // namespace
@@ -125,6 +138,28 @@ class DisplayTest : public QObject {
     QVERIFY(framed(next));
     QVERIFY(area.contains(next->frameGeometry()));
     QVERIFY(next->frameGeometry().topLeft() != first->frameGeometry().topLeft());
+  }
+
+  void aMenuShownAgainKeepsThePlaceAndSizeTheUserGaveIt() {
+    QVERIFY(openActiveMenu());
+    QWidget* view = fixture::viewOf(menu_);
+    QVERIFY(framed(view));
+    // Moved and sized through the window manager, as the user drags its frame.
+    const QRect area = view->screen()->availableGeometry();
+    const QPoint movedTo = area.topLeft() + QPoint(area.width() / 3, area.height() / 5);
+    const QSize sizedTo = view->size() + QSize(40, 30);
+    QVERIFY(windowManagerMoves(view, movedTo, sizedTo));
+    QTRY_COMPARE_WITH_TIMEOUT(view->size(), sizedTo, bound);
+    QTRY_VERIFY_WITH_TIMEOUT(view->frameGeometry().topLeft() != area.topLeft(), bound);
+    SETTLE(menu_);
+    const QRect before = view->frameGeometry();
+    QTest::mouseClick(control<QPushButton>("?Button4"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->isVisible(), bound);
+    SETTLE(menu_);
+    QCOMPARE(host::postToMenus(99999), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), bound);
+    QVERIFY(framed(view));
+    QTRY_COMPARE_WITH_TIMEOUT(view->frameGeometry(), before, bound);
   }
 
   void theFrameIsLeftFromTheKeyboard() {

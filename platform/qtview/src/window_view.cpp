@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
+#include <QWindow>
 #include <algorithm>
 #include <mutex>
 
@@ -212,8 +213,12 @@ void WindowView::apply(const rt::WindowSnapshot& state) {
     showFocus(state.focus);
   }
   if (state.hidden) {
+    if (isVisible()) leftAt_ = geometry().topLeft();
     hide();
   } else if (!isVisible()) {
+    // Shown again where the user last had it: a window mapped anew without a
+    // place of its own is placed by the window manager as a new one.
+    if (leftAt_ && windowHandle()) windowHandle()->setPosition(*leftAt_);
     show();
     // A list shows or hides its scroll bars when it takes its posted layout
     // request, which came after the first paint: the menu's first frame showed
