@@ -1,6 +1,7 @@
 // The menu on a real X server with a window manager: focus, the window on the
 // screen, and leaving the frame. Run by tests/qtview/on-display under Xvfb.
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -39,6 +40,17 @@ bool windowManagerMoves(QWidget* window, QPoint frameAt, QSize size) {
   return QProcess::execute(QStringLiteral("xdotool"),
                            {QStringLiteral("windowsize"), id, pixels(size.width()), pixels(size.height()),
                             QStringLiteral("windowmove"), id, pixels(frameAt.x()), pixels(frameAt.y())}) == 0;
+}
+
+// The rows of a tree that report the focused state to assistive technology.
+QStringList focusedRows(QTreeView* tree) {
+  QStringList focused;
+  QAccessibleInterface* view = QAccessible::queryAccessibleInterface(tree);
+  for (int i = 0; view && i < view->childCount(); ++i) {
+    QAccessibleInterface* cell = view->child(i);
+    if (cell && cell->role() == QAccessible::TreeItem && cell->state().focused) focused << cell->text(QAccessible::Name);
+  }
+  return focused;
 }
 
 }  // namespace
@@ -138,6 +150,29 @@ class DisplayTest : public QObject {
     QVERIFY(framed(next));
     QVERIFY(area.contains(next->frameGeometry()));
     QVERIFY(next->frameGeometry().topLeft() != first->frameGeometry().topLeft());
+  }
+
+  void onlyTheControlWithTheFocusReportsItAsFocused() {
+    QVERIFY(openActiveMenu());
+    QTreeView* tree = fixture::treeOf(menu_);
+    const QModelIndex row = tree->model()->index(1, 0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+    SETTLE(menu_);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(tree), bound);
+    QCOMPARE(focusedRows(tree), QStringList{row.data().toString()});
+    // The focus moves on: the row stays selected but is no longer focused.
+    QTest::keyClick(tree, Qt::Key_Tab);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() != tree, bound);
+    QCOMPARE(focusedRows(tree), QStringList());
+    QVERIFY(tree->selectionModel()->isSelected(row));
+    // And back, on the same row.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(tree), bound);
+    QCOMPARE(focusedRows(tree), QStringList{row.data().toString()});
+    // The menu hides: nothing in it is focused.
+    QTest::mouseClick(control<QPushButton>("?Button4"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture::viewOf(menu_)->isVisible(), bound);
+    QCOMPARE(focusedRows(tree), QStringList());
   }
 
   void aMenuShownAgainKeepsThePlaceAndSizeTheUserGaveIt() {
