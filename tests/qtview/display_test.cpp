@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -33,13 +34,14 @@ bool framed(QWidget* window) {
 
 // Asks the window manager to move and size a window, as a user's drag does: the
 // program itself never moves it. The window manager counts device pixels.
+bool xdotool(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
+
 bool windowManagerMoves(QWidget* window, QPoint frameAt, QSize size) {
   const QString id = QString::number(window->winId());
   const qreal ratio = window->devicePixelRatioF();
   auto pixels = [ratio](int n) { return QString::number(qRound(n * ratio)); };
-  return QProcess::execute(QStringLiteral("xdotool"),
-                           {QStringLiteral("windowsize"), id, pixels(size.width()), pixels(size.height()),
-                            QStringLiteral("windowmove"), id, pixels(frameAt.x()), pixels(frameAt.y())}) == 0;
+  return xdotool({QStringLiteral("windowsize"), id, pixels(size.width()), pixels(size.height()),
+                  QStringLiteral("windowmove"), id, pixels(frameAt.x()), pixels(frameAt.y())});
 }
 
 // The rows of a tree that report the focused state to assistive technology.
@@ -195,6 +197,23 @@ class DisplayTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), bound);
     QVERIFY(framed(view));
     QTRY_COMPARE_WITH_TIMEOUT(view->frameGeometry(), before, bound);
+  }
+
+  void theFrameMarksItsFocusAndItsShortcutsWorkFromAMenu() {
+    host::HostWindow frame(fixture::launcher());
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    auto* log = frame.findChild<QPlainTextEdit*>();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(log), bound);
+    // Marked: drawn as after a Tab, with the cursor that reads it.
+    QVERIFY(frame.testAttribute(Qt::WA_KeyboardFocusChange));
+    QVERIFY(log->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+    // The keys as the X server sends them, to the menu the user is in.
+    QVERIFY(openActiveMenu());
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")}));
+    QTRY_VERIFY_WITH_TIMEOUT(log->toPlainText().contains(QStringLiteral("Evento 1024 enviado a 1 menú")), bound);
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")}));
+    QTRY_COMPARE_WITH_TIMEOUT(rt::openWindows("P1$WINDOW").size(), std::size_t{2}, bound);
   }
 
   void theFrameIsLeftFromTheKeyboard() {
