@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "accessible_tabs.hpp"
 #include "colours.hpp"
 #include "text_edge.hpp"
 
@@ -49,14 +50,12 @@ bool movedByUser(Qt::FocusReason reason) {
 constexpr int fewestListRows = 6;
 
 // To assistive technology a window of the runtime is a frame, not the filler a
-// plain widget is taken for; a sheet's tab bar that takes no focus offers no tab
-// that could seem focused, only its name (interfaces: Qt's cache owns them).
+// plain widget is taken for; a sheet's tab bar is the list of its tabs
+// (interfaces: Qt's cache owns them).
 QAccessibleInterface* accessibleOf(const QString& /*className*/, QObject* object) {
   if (auto* view = qobject_cast<WindowView*>(object)) return new QAccessibleWidget(view, QAccessible::Window);
   auto* bar = qobject_cast<QTabBar*>(object);
-  if (bar && qobject_cast<WindowView*>(bar->window()) && bar->focusPolicy() == Qt::NoFocus && bar->count() <= 1) {
-    return new QAccessibleWidget(bar, QAccessible::PageTabList);
-  }
+  if (bar && qobject_cast<WindowView*>(bar->window())) return new AccessibleTabList(bar);
   return nullptr;
 }
 
