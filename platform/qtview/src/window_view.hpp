@@ -34,6 +34,7 @@ class WindowView : public QWidget {
   WindowView(const rt::WindowDef& def, const rt::WindowSnapshot& state, const QFont& font);
   void build();
   void setTabOrderByField();
+  void labelByPrompts();
   void place(ControlView& control);
   void placeChildrenOf(const QWidget* container);
   void post(rt::Event e) const;

@@ -55,6 +55,7 @@ HostWindow::HostWindow(const MenuLauncher& launcher) : launcher_(launcher), inbo
   inbox_->frame = this;
   setWindowTitle(QStringLiteral("Kove"));
   setObjectName(QStringLiteral("HostWindow"));
+  setAccessibleDescription(QStringLiteral("Marco del programa: abre los menús y muestra lo que hacen"));
   log_ = new QPlainTextEdit(this);
   log_->setReadOnly(true);
   log_->setTabChangesFocus(true);

@@ -1,7 +1,8 @@
-#include "accessible_tabs.hpp"
+#include "accessible_controls.hpp"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QTabBar>
-#include <algorithm>
 
 namespace qtview {
 namespace {
@@ -55,6 +56,48 @@ class AccessibleTab : public QAccessibleInterface {
 };
 
 }  // namespace
+
+QString AccessibleStatusLine::text(QAccessible::Text t) const {
+  if (t == QAccessible::Name) return static_cast<const StatusLine*>(widget())->text();
+  return QAccessibleWidget::text(t);
+}
+
+AccessibleDropDown::AccessibleDropDown(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+QComboBox* AccessibleDropDown::combo() const { return static_cast<QComboBox*>(widget()); }
+
+QString AccessibleDropDown::text(QAccessible::Text t) const {
+  if (t == QAccessible::Value) return combo()->currentText();
+  if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return combo()->currentText();
+  return QAccessibleWidget::text(t);
+}
+
+QAccessible::State AccessibleDropDown::state() const {
+  QAccessible::State s = QAccessibleWidget::state();
+  s.expandable = true;
+  s.expanded = combo()->view()->isVisible();
+  return s;
+}
+
+QAccessibleInterface* AccessibleDropDown::child(int index) const {
+  return index == 0 ? QAccessible::queryAccessibleInterface(combo()->view()) : nullptr;
+}
+
+int AccessibleDropDown::indexOfChild(const QAccessibleInterface* child) const {
+  return child && child->object() == combo()->view() ? 0 : -1;
+}
+
+QStringList AccessibleDropDown::actionNames() const {
+  return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+}
+
+void AccessibleDropDown::doAction(const QString& action) {
+  if (action == showMenuAction()) {
+    combo()->showPopup();
+  } else {
+    QAccessibleWidget::doAction(action);
+  }
+}
 
 AccessibleTabList::AccessibleTabList(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
 
