@@ -212,13 +212,21 @@ def top_named(app, prefix):
 
 def main():
     host, config = sys.argv[1], sys.argv[2]
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
-               KOVE_PASSWORD="clave-de-prueba")
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+    env.pop("KOVE_PASSWORD", None)
     pyatspi.Registry.getDesktop(0)  # starts the accessibility bus before the host
     process = subprocess.Popen([host, "--config", config], env=env)
     try:
         app = wait_for(lambda: application(process.pid))
         check(app is not None, "the host is not on the accessibility bus")
+        # Signed on in the password dialog, whose buttons speak Spanish.
+        dialog = app and wait_for(lambda: top_named(app, "Sistema de Hojas de Vida"))
+        check(dialog is not None and dialog.description, "no password dialog, or one without a description")
+        if dialog is not None:
+            buttons = sorted(n.name for n in nodes(dialog) if n.getRoleName() == "push button")
+            check(buttons == ["Aceptar", "Cancelar"], f"password dialog buttons {buttons}")
+            subprocess.run(["xdotool", "type", "clave-de-prueba"], check=True)
+            subprocess.run(["xdotool", "key", "Return"], check=True)
         frame = app and wait_for(lambda: child_named(app, "frame", "Kove"))
         check(frame is not None, "no host frame")
         if frame is not None:
