@@ -164,9 +164,10 @@ int kove_host_main(int argc, char** argv) {
   }
   try {
     if (!options->loadRights.empty() || !options->dumpRights.empty()) return runRightsCommand(*options);
-    // The window modes read the fonts while the configuration, the store and Qt load.
+    // The window modes read the fonts while the configuration, the store and Qt load
+    // (with no display to show them on, there is nothing to read them for).
     std::optional<host::FontConfigWarmup> fonts;
-    if (options->script.empty()) fonts.emplace();
+    if (options->script.empty() && !host::displayMissing(options->screenshot)) fonts.emplace();
     const host::HostConfig config = host::loadHostConfig(options->config);
     host::applySession(config);
     if (!options->script.empty()) {

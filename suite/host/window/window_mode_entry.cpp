@@ -28,34 +28,8 @@ constexpr int badUsage = 2;
 // end below closes the menus itself, in order.
 void leaveEventLoops() { QCoreApplication::exit(0); }
 
-// Whether every platform Qt would try (QT_QPA_PLATFORM, else the X server or
-// Wayland) wants a display that is not there: Qt would abort on starting.
-bool noDisplay() {
-  const bool x = !qEnvironmentVariableIsEmpty("DISPLAY");
-  const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-  const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
-  if (asked.isEmpty()) return !x && !wayland;
-  for (const QByteArray& entry : asked.split(';')) {
-    const QByteArray name = entry.split(':').first().trimmed();
-    if (name == "xcb") {
-      if (x) return false;
-    } else if (name.startsWith("wayland")) {
-      if (wayland) return false;
-    } else if (!name.isEmpty()) {
-      return false;  // offscreen, vnc and the like need none
-    }
-  }
-  return true;
-}
-
 int runWindows(host::WindowMode& o) {
   if (!o.screenshot.empty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (noDisplay()) {
-    std::cerr << "kove-host: no display to open the window on (DISPLAY is not set)\n"
-                 "  without a display, run a script: kove-host --script FILE\n"
-                 "  or draw the menu offscreen: kove-host --screenshot FILE.png\n";
-    return badUsage;
-  }
   QApplication app(o.argc, o.argv);
   // Qt's own buttons and menus speak Spanish, as the boxes do.
   qtview::loadQtTranslations(app);
