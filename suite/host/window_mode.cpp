@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
-#include <string_view>
 
+
+#include "exit_codes.hpp"
 #include "module_library.hpp"
 
 namespace host {
 namespace {
-
-constexpr int badUsage = 2;
 
 bool set(const char* name) {
   const char* value = std::getenv(name);
@@ -19,8 +18,7 @@ bool set(const char* name) {
 
 }  // namespace
 
-bool displayMissing(std::string_view screenshot) {
-  if (!screenshot.empty()) return false;
+bool displayMissing() {
   const bool x = set("DISPLAY");
   const bool wayland = set("WAYLAND_DISPLAY");
   const char* asked = std::getenv("QT_QPA_PLATFORM");
@@ -42,11 +40,11 @@ bool displayMissing(std::string_view screenshot) {
 }
 
 int runWindowMode(WindowMode& mode, std::optional<FontConfigWarmup>& fonts) {
-  if (displayMissing(mode.screenshot)) {
+  if (mode.screenshot.empty() && displayMissing()) {
     std::cerr << "kove-host: no display to open the window on (DISPLAY is not set)\n"
                  "  without a display, run a script: kove-host --script FILE\n"
                  "  or draw the menu offscreen: kove-host --screenshot FILE.png\n";
-    return badUsage;
+    return exitRefused;
   }
   // Kept loaded: Qt's own state must not be torn down under static destructors.
   const SharedLibrary view(ModuleLibrary::besideExecutable("libkove_host_window.so"), true);

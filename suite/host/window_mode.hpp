@@ -28,10 +28,10 @@ struct WindowMode {
 inline constexpr const char* windowModeEntry = "kove_host_window_mode";
 using WindowModeFn = int (*)(WindowMode&);
 
-// Whether window mode would find no display to open on: a screenshot draws
-// offscreen; otherwise every platform Qt would try (QT_QPA_PLATFORM, else the X
-// server or Wayland) wants a display that is not set, and Qt would abort.
-bool displayMissing(std::string_view screenshot);
+// Whether the window would find no display to open on: every platform Qt would
+// try (QT_QPA_PLATFORM, else the X server or Wayland) wants a display that is not
+// set, and Qt would abort. A screenshot needs none: it draws offscreen.
+bool displayMissing();
 
 // Loads the window library from the executable's folder and runs the mode: the
 // exit code. Without a display it says so, and how to run without one, and
