@@ -2,6 +2,7 @@
 // its children's hold, the terminal it leaves behind, and what the menu says
 // when the administration program cannot start.
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "child_process.hpp"
@@ -211,6 +213,19 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
   int slave() const { return slave_; }
+  std::string name() const { return master_ >= 0 ? ::ptsname(master_) : ""; }
+  // Reads what the program writes on the terminal until it holds text, up to 10 s.
+  bool waitFor(std::string_view text) {
+    while (shown_.find(text) == std::string::npos) {
+      pollfd ready{master_, POLLIN, 0};
+      if (::poll(&ready, 1, 10000) <= 0) return false;
+      char buffer[256];
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      shown_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
   std::optional<bool> echoes() const {
     termios now{};
     if (::tcgetattr(slave_, &now) != 0) return std::nullopt;
@@ -220,21 +235,23 @@ class Terminal {
  private:
   int master_ = -1;
   int slave_ = -1;
+  std::string shown_;
 };
 
 class PromptInterrupted : public testing::TestWithParam<Ending> {};
 
-// Interrupted at the password prompt, the host gives the terminal back with
-// its echo on.
+// Interrupted at the password prompt, asked on its terminal, the host gives the
+// terminal back with its echo on.
 TEST_P(PromptInterrupted, LeavesTheTerminalEchoing) {
   TempFolder folder;
   const auto script = folder.write("open.kvs", "open\n");
   Terminal terminal;
   ASSERT_GE(terminal.slave(), 0);
   ASSERT_EQ(terminal.echoes(), true);
-  ChildProcess host(scriptMode(KOVE_HOST, script, folder), environment(folder, {}), terminal.slave(), folder.path());
+  ChildProcess host(scriptMode(KOVE_HOST, script, folder), environment(folder, {}), -1, folder.path(),
+                    terminal.name());
   ASSERT_TRUE(host.started());
-  ASSERT_TRUE(host.waitForErr("Contrase")) << host.err();
+  ASSERT_TRUE(terminal.waitFor("Contrase")) << host.err();
   EXPECT_EQ(terminal.echoes(), false);
   ::kill(host.pid(), GetParam().signal);
   EXPECT_EQ(host.wait(), 128 + GetParam().signal) << host.err();
