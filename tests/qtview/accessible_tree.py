@@ -182,7 +182,9 @@ def check_box(box):
 def check_security_definition(window):
     check_controls(window, WEK045_CONTROLS)
     status = [n for n in nodes(window) if n.getRoleName() == "status bar"]
-    check(len(status) == 1 and status[0].description, f"WEK045 status lines {[(n.name, n.description) for n in status]}")
+    # The state of the changes, and the group's last change.
+    check(len(status) == 2 and all(n.description for n in status),
+          f"WEK045 status lines {[(n.name, n.description) for n in status]}")
     if not status:
         return
     line = status[0]

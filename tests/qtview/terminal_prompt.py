@@ -3,15 +3,16 @@
 standard error: the host runs on a terminal of its own with standard input and
 error redirected, and must show the prompt there, read the answer there without
 echoing it, and run the script.
-    terminal_prompt.py KOVE_HOST SCRATCH_FOLDER"""
+    terminal_prompt.py KOVE_HOST SCRATCH_FOLDER CONFIG_FOLDER"""
 import os
 import pty
 import select
+import shutil
 import sys
 import time
 
 BOUND = 20.0  # seconds any one wait may take
-PASSWORD = "clave-de-prueba"
+PASSWORD = "demo-clave"
 
 
 def read_until(fd, wanted, seen):
@@ -31,20 +32,25 @@ def read_until(fd, wanted, seen):
 
 
 def main():
-    host, scratch = sys.argv[1], sys.argv[2]
-    os.makedirs(scratch, exist_ok=True)
+    host, scratch, config_folder = sys.argv[1], sys.argv[2], sys.argv[3]
+    # A copy of the demo configuration, so the store it makes lands here.
+    shutil.rmtree(scratch, ignore_errors=True)
+    config = os.path.join(shutil.copytree(config_folder, os.path.join(scratch, "config")), "demo.ini")
     script = os.path.join(scratch, "prompt.kvs")
     errors = os.path.join(scratch, "prompt.err")
     with open(script, "w") as f:
         f.write("open\nclose\nwait closed\n")
+    xdg = os.path.join(scratch, "xdg")
     env = {k: v for k, v in os.environ.items() if k != "KOVE_PASSWORD"}
+    env.update(XDG_CONFIG_HOME=xdg, XDG_DATA_HOME=xdg, XDG_STATE_HOME=xdg)
     pid, terminal = pty.fork()
     if pid == 0:
         stdin = os.open(os.devnull, os.O_RDONLY)
         stderr = os.open(errors, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
         os.dup2(stdin, 0)
         os.dup2(stderr, 2)
-        os.execve(host, [host, "--script", script], env)
+        os.chdir(scratch)
+        os.execve(host, [host, "--script", script, "--config", config], env)
     failures = []
     seen = read_until(terminal, "Contraseña de ".encode(), b"")
     if "Contraseña de ".encode() not in seen:

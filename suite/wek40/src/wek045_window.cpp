@@ -75,7 +75,9 @@ rt::WindowDef securityWindow(const std::vector<std::string>& controls) {
   rt::ControlDef close = rt::makeControl(K::Button, "?Cerrar", "&Cerrar", {width - 62, y, 54, 14});
   close.tip = "Cierra la definici\xF3n de seguridad";
   c.push_back(std::move(close));
-  c.push_back(rt::makeControl(K::Prompt, "?Cambio", "", {8, lastChangeRow + 1, width - 16, 10}));
+  rt::ControlDef lastChange = rt::makeControl(K::Prompt, "?Cambio", "", {8, lastChangeRow + 1, width - 16, 10});
+  lastChange.accessibleDescription = "Quién cambió por última vez los derechos del grupo, y cuándo";
+  c.push_back(std::move(lastChange));
   w.at = {-1, -1, width, y + 14 + 8};
   return w;
 }
