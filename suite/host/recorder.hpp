@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "rt/input_observer.hpp"
 #include "window_tap.hpp"
@@ -36,9 +37,10 @@ class ScriptRecorder : public rt::InputObserver, public WindowTap::Observer {
  private:
   // The script line of a user's input, empty for input a script does not replay.
   std::string lineFor(int windowId, const rt::Event& e) const;
-  std::string rowWords(const rt::WindowSnapshot& shown, int field, LONG pos) const;
-  // "type ENTRY TEXT" or "edit ENTRY TEXT"; a comment for a text a script cannot hold.
-  std::string entryLine(const char* action, int windowId, int field, const std::string& value) const;
+  // How a script names a row: its text (and #N), or its position.
+  std::vector<std::string> rowWords(const rt::WindowSnapshot& shown, int field, LONG pos) const;
+  // "edit ENTRY TEXT"; a comment for a text a script cannot hold.
+  std::string editLine(int windowId, int field, const std::string& value) const;
   // Makes the window current, after the last action has been waited for.
   void actOn(int windowId);
   // Writes the pending edit, before any later line.

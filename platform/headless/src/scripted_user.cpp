@@ -133,7 +133,7 @@ bool ScriptedUser::isOpen(int windowId) const {
   return it != d.windows.end() && it->second.open;
 }
 
-rt::WindowSnapshot ScriptedUser::snapshot(int windowId) const {
+rt::WindowSnapshot ScriptedUser::shown(int windowId) const {
   auto& d = backend_->impl();
   std::lock_guard lock(d.mutex);
   auto it = d.windows.find(windowId);
@@ -141,6 +141,36 @@ rt::WindowSnapshot ScriptedUser::snapshot(int windowId) const {
     throw std::out_of_range("window " + std::to_string(windowId) + " was never shown");
   }
   return it->second.state;
+}
+
+rt::WindowSnapshot ScriptedUser::snapshot(int windowId) const {
+  rt::WindowSnapshot state = shown(windowId);
+  state.focus = focusOf(windowId, state.focus);
+  return state;
+}
+
+int ScriptedUser::field(int windowId, std::string_view use) const {
+  auto& d = backend_->impl();
+  std::lock_guard lock(d.mutex);
+  auto it = d.windows.find(windowId);
+  return it == d.windows.end() ? 0 : rt::fieldOf(it->second.def, use);
+}
+
+std::vector<int> ScriptedUser::openOf(std::string_view label) const {
+  auto& d = backend_->impl();
+  std::lock_guard lock(d.mutex);
+  std::vector<int> out;
+  for (const auto& [id, w] : d.windows) {
+    if (w.open && rt::sameTextNoCase(w.state.label, label)) out.push_back(id);
+  }
+  return out;
+}
+
+bool ScriptedUser::openedBy(LONG thread) const {
+  auto& d = backend_->impl();
+  std::lock_guard lock(d.mutex);
+  return std::any_of(d.windows.begin(), d.windows.end(),
+                     [thread](const auto& entry) { return entry.second.state.thread == thread; });
 }
 
 void ScriptedUser::post(int windowId, rt::Event e) {
@@ -209,6 +239,7 @@ void ScriptedUser::clearSelection(int windowId, int field) {
 
 void ScriptedUser::typeAndAccept(int windowId, int field, std::string_view text) {
   target(windowId, field, {rt::ControlKind::Entry}, "type");
+  edited_.erase({windowId, field});
   rt::reportEdit(windowId, field, std::string(text));
   rt::Event e = eventOf(rt::event::Accepted, field);
   e.value = std::string(text);
@@ -216,8 +247,18 @@ void ScriptedUser::typeAndAccept(int windowId, int field, std::string_view text)
 }
 
 void ScriptedUser::edit(int windowId, int field, std::string_view text) {
-  target(windowId, field, {rt::ControlKind::Entry}, "edit");
+  const Target t = target(windowId, field, {rt::ControlKind::Entry}, "edit");
   rt::reportEdit(windowId, field, std::string(text));
+  edited_[{windowId, field}] = {std::string(text), t.state.value};
+  // Typing goes to the entry the user clicked into.
+  focusTo(windowId, field);
+}
+
+std::string ScriptedUser::entryText(int windowId, const Target& t) const {
+  // What was typed stays until the window's program sets the entry's value.
+  auto it = edited_.find({windowId, t.state.field});
+  return it != edited_.end() && it->second.modelValue == t.state.value ? it->second.text
+                                                                                 : std::string(rt::clip(t.state.value));
 }
 
 void ScriptedUser::tick(int windowId, int field, bool on) {
@@ -233,11 +274,12 @@ void ScriptedUser::press(int windowId, int field) {
   post(windowId, eventOf(rt::event::Accepted, field));
 }
 
-int ScriptedUser::focusOf(int windowId) const {
-  const int modelFocus = snapshot(windowId).focus;
-  auto it = tabbed_.find(windowId);
-  return it != tabbed_.end() && it->second.first == modelFocus ? it->second.second : modelFocus;
+int ScriptedUser::focusOf(int windowId, int modelFocus) const {
+  auto it = focusMoved_.find(windowId);
+  return it != focusMoved_.end() && it->second.first == modelFocus ? it->second.second : modelFocus;
 }
+
+int ScriptedUser::focusOf(int windowId) const { return focusOf(windowId, shown(windowId).focus); }
 
 void ScriptedUser::moveFocus(int windowId) {
   auto& d = backend_->impl();
@@ -251,8 +293,13 @@ void ScriptedUser::moveFocus(int windowId) {
       const int f = (std::max(from, 0) + step - 1) % count + 1;
       if (takesFocus(w.def.controls[static_cast<std::size_t>(f - 1)].kind) && reachable(w, f)) next = f;
     }
-    if (next != 0) tabbed_[windowId] = {w.state.focus, next};
   }
+  if (next != 0) focusTo(windowId, next);
+}
+
+void ScriptedUser::focusTo(int windowId, int field) {
+  const int modelFocus = shown(windowId).focus;
+  focusMoved_[windowId] = {modelFocus, field};
 }
 
 bool ScriptedUser::keyOnList(int windowId, const Target& t, int keycode) {
@@ -303,7 +350,7 @@ void ScriptedUser::pressKey(int windowId, int keycode) {
       return;
     }
     if (kind == rt::ControlKind::Entry && keycode == rt::key::Enter) {
-      typeAndAccept(windowId, field, rt::clip(t->state.value));
+      typeAndAccept(windowId, field, entryText(windowId, *t));
       return;
     }
   }

@@ -96,8 +96,14 @@ class KOVE_API ScriptedUser {
   // the box, when a message box of the window's thread is waiting for an answer.
   void waitIdle(int windowId, std::chrono::milliseconds timeout = defaultTimeout);
   bool isOpen(int windowId) const;
-  // The window as last shown.
+  // The window as last shown, with the focus where the keys now go (after Tab).
   rt::WindowSnapshot snapshot(int windowId) const;
+  // The field of a control of the window by its name, 0 when none.
+  int field(int windowId, std::string_view use) const;
+  // The open windows of a label, oldest first.
+  std::vector<int> openOf(std::string_view label) const;
+  // Whether a thread ever opened a window.
+  bool openedBy(LONG thread) const;
 
   // Chooses row pos of a list: selects it (NewSelection) then accepts it (Accepted),
   // as a double click does.
@@ -153,16 +159,28 @@ class KOVE_API ScriptedUser {
   Target target(int windowId, int field, std::initializer_list<rt::ControlKind> kinds,
                 std::string_view action) const;
   LONG listRow(const Target& t, LONG pos) const;
+  rt::WindowSnapshot shown(int windowId) const;
   int focusOf(int windowId) const;
+  int focusOf(int windowId, int modelFocus) const;
+  // Moves the focus as the user does, by Tab or by typing into an entry.
+  void focusTo(int windowId, int field);
+  // What Enter accepts on an entry: the text typed into it, or its value.
+  std::string entryText(int windowId, const Target& t) const;
   // The focused control when a user can reach it.
   std::optional<Target> focused(int windowId) const;
   void moveFocus(int windowId);
   bool keyOnList(int windowId, const Target& t, int keycode);
 
   std::shared_ptr<HeadlessBackend> backend_;
-  // Focus moved by Tab, which the model does not see: by window, the model's focus
-  // when Tab was pressed and the field Tab moved to.
-  std::map<int, std::pair<int, int>> tabbed_;
+  // Focus moved by Tab or by typing into an entry, which the model does not see:
+  // by window, the model's focus when it moved and the field it moved to, which
+  // holds until the window's program moves the focus itself.
+  std::map<int, std::pair<int, int>> focusMoved_;
+  struct Edited {
+    std::string text;        // typed and not accepted
+    std::string modelValue;  // the entry's value when it was typed
+  };
+  std::map<std::pair<int, int>, Edited> edited_;  // by window and field
 };
 
 // Renders a snapshot as text: the title, whether shown, every control with its
