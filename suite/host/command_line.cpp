@@ -7,6 +7,8 @@
 #include <ostream>
 #include <vector>
 
+#include "script_actions.hpp"
+
 namespace host {
 namespace {
 
@@ -145,6 +147,8 @@ void printHelp(std::ostream& out) {
     left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
     out << left << r.help << '\n';
   }
+  out << "\nA script (--script, --record) holds one action a line:\n";
+  printScriptActions(out);
   out << "\nThe password comes from KOVE_PASSWORD, else it is asked for.\n"
          "Exit codes: 0 done, 1 failed, 2 bad command line or input, 128+N ended by signal N.\n";
 }

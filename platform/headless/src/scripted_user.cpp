@@ -218,28 +218,33 @@ LONG ScriptedUser::listRow(const Target& t, LONG pos) const {
 
 void ScriptedUser::choose(int windowId, int field, LONG pos) {
   listRow(target(windowId, field, {rt::ControlKind::List}, "choose"), pos);
+  focusTo(windowId, field, true);
   post(windowId, eventOf(rt::event::NewSelection, field, pos));
   post(windowId, eventOf(rt::event::Accepted, field, pos));
 }
 
 void ScriptedUser::selectRow(int windowId, int field, LONG pos) {
   listRow(target(windowId, field, {rt::ControlKind::List}, "select"), pos);
+  focusTo(windowId, field, true);
   post(windowId, eventOf(rt::event::NewSelection, field, pos));
 }
 
 void ScriptedUser::accept(int windowId, int field, LONG pos) {
   listRow(target(windowId, field, {rt::ControlKind::List}, "accept"), pos);
+  focusTo(windowId, field, true);
   post(windowId, eventOf(rt::event::Accepted, field, pos));
 }
 
 void ScriptedUser::clearSelection(int windowId, int field) {
   target(windowId, field, {rt::ControlKind::List}, "clear");
+  focusTo(windowId, field, true);
   post(windowId, eventOf(rt::event::NewSelection, field, 0));
 }
 
 void ScriptedUser::typeAndAccept(int windowId, int field, std::string_view text) {
   target(windowId, field, {rt::ControlKind::Entry}, "type");
   edited_.erase({windowId, field});
+  focusTo(windowId, field, true);
   rt::reportEdit(windowId, field, std::string(text));
   rt::Event e = eventOf(rt::event::Accepted, field);
   e.value = std::string(text);
@@ -251,7 +256,7 @@ void ScriptedUser::edit(int windowId, int field, std::string_view text) {
   rt::reportEdit(windowId, field, std::string(text));
   edited_[{windowId, field}] = {std::string(text), t.state.value};
   // Typing goes to the entry the user clicked into.
-  focusTo(windowId, field);
+  focusTo(windowId, field, false);
 }
 
 std::string ScriptedUser::entryText(int windowId, const Target& t) const {
@@ -264,6 +269,7 @@ std::string ScriptedUser::entryText(int windowId, const Target& t) const {
 void ScriptedUser::tick(int windowId, int field, bool on) {
   // A check box stores the values its definition gives it.
   const Target t = target(windowId, field, {rt::ControlKind::Check}, "tick");
+  focusTo(windowId, field, true);
   rt::Event e = eventOf(rt::event::Accepted, field);
   e.value = on ? t.def.trueValue : t.def.falseValue;
   post(windowId, std::move(e));
@@ -271,12 +277,13 @@ void ScriptedUser::tick(int windowId, int field, bool on) {
 
 void ScriptedUser::press(int windowId, int field) {
   target(windowId, field, {rt::ControlKind::Button}, "press");
+  focusTo(windowId, field, true);
   post(windowId, eventOf(rt::event::Accepted, field));
 }
 
 int ScriptedUser::focusOf(int windowId, int modelFocus) const {
   auto it = focusMoved_.find(windowId);
-  return it != focusMoved_.end() && it->second.first == modelFocus ? it->second.second : modelFocus;
+  return it != focusMoved_.end() && it->second.passing.count(modelFocus) != 0 ? it->second.field : modelFocus;
 }
 
 int ScriptedUser::focusOf(int windowId) const { return focusOf(windowId, shown(windowId).focus); }
@@ -294,12 +301,16 @@ void ScriptedUser::moveFocus(int windowId) {
       if (takesFocus(w.def.controls[static_cast<std::size_t>(f - 1)].kind) && reachable(w, f)) next = f;
     }
   }
-  if (next != 0) focusTo(windowId, next);
+  if (next != 0) focusTo(windowId, next, false);
 }
 
-void ScriptedUser::focusTo(int windowId, int field) {
+void ScriptedUser::focusTo(int windowId, int field, bool modelFollows) {
   const int modelFocus = shown(windowId).focus;
-  focusMoved_[windowId] = {modelFocus, field};
+  FocusMoved& moved = focusMoved_[windowId];
+  // A focus the model reached, or one it was not on the way to, starts afresh.
+  if (moved.passing.count(modelFocus) == 0 || modelFocus == moved.field) moved.passing = {modelFocus};
+  if (modelFollows) moved.passing.insert(field);
+  moved.field = field;
 }
 
 bool ScriptedUser::keyOnList(int windowId, const Target& t, int keycode) {
@@ -364,6 +375,7 @@ void ScriptedUser::setExpanded(int windowId, int field, LONG pos, bool expanded)
   if (!hasBranch(t.state.rows, listRow(t, pos))) {
     throw ActionRefused(t.def.use + ": row " + std::to_string(pos) + " opens no branch");
   }
+  focusTo(windowId, field, false);
   post(windowId, eventOf(expanded ? rt::event::Expanded : rt::event::Contracted, field, pos));
 }
 

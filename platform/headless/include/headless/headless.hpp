@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -162,8 +163,9 @@ class KOVE_API ScriptedUser {
   rt::WindowSnapshot shown(int windowId) const;
   int focusOf(int windowId) const;
   int focusOf(int windowId, int modelFocus) const;
-  // Moves the focus as the user does, by Tab or by typing into an entry.
-  void focusTo(int windowId, int field);
+  // Moves the focus as the user does by acting on a control; modelFollows when the
+  // event posted for the action moves the model's focus too.
+  void focusTo(int windowId, int field, bool modelFollows);
   // What Enter accepts on an entry: the text typed into it, or its value.
   std::string entryText(int windowId, const Target& t) const;
   // The focused control when a user can reach it.
@@ -172,10 +174,15 @@ class KOVE_API ScriptedUser {
   bool keyOnList(int windowId, const Target& t, int keycode);
 
   std::shared_ptr<HeadlessBackend> backend_;
-  // Focus moved by Tab or by typing into an entry, which the model does not see:
-  // by window, the model's focus when it moved and the field it moved to, which
-  // holds until the window's program moves the focus itself.
-  std::map<int, std::pair<int, int>> focusMoved_;
+  // Where the user moved the focus, by window. The model sees a move only once it
+  // takes the event that carries it, and some moves never (Tab, typing into an
+  // entry, a branch mark): the field holds while the model's focus is where it
+  // was or on the way there, until the window's program moves it elsewhere.
+  struct FocusMoved {
+    std::set<int> passing;
+    int field = 0;
+  };
+  std::map<int, FocusMoved> focusMoved_;
   struct Edited {
     std::string text;        // typed and not accepted
     std::string modelValue;  // the entry's value when it was typed
