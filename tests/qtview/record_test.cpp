@@ -139,6 +139,10 @@ class RecordTest : public QObject {
     QTest::newRow("a post to every menu is one post")
         << std::vector<Posted>{{a, input(99999)}, {b, input(99999)}, {a, input(1024)}}
         << "post 99999\nwait idle\npost 1024\n";
+    // The window used next may not have taken the post yet (a hidden menu shown again).
+    QTest::newRow("the window after a post") << std::vector<Posted>{{a, input(99999)}, {b, input(99999)},
+                                                                    {b, input(rt::event::Accepted, 1)}}
+                                             << "post 99999\nwait idle\nuse W1 #1\nwait idle\npress ?Ok\n";
     QTest::newRow("a second close of a window")
         << std::vector<Posted>{{a, input(rt::event::CloseWindow)}, {a, input(rt::event::CloseWindow)}} << "close\n";
     QTest::newRow("the older window")
