@@ -16,7 +16,7 @@ std::string ms(std::chrono::milliseconds t) { return std::to_string(t.count()) +
 // Every window and message box of the backend as text, for the message of a failed wait.
 std::string shownWindows(const HeadlessBackend::Impl& d) {
   std::string out;
-  for (const auto& [id, shown] : d.windows) {
+  for (const auto& [id, shown] : d.windows.all()) {
     if (shown.open) out += "\n" + describe(shown.state);
   }
   if (out.empty()) out = "\n(no window open)";
@@ -66,7 +66,7 @@ int ScriptedUser::waitForWindow(std::string_view label, std::string_view title,
   std::set<int>& taken = d.taken[rt::upper(rt::clip(label))];
   int found = 0;
   auto match = [&] {
-    for (const auto& [id, shown] : d.windows) {
+    for (const auto& [id, shown] : d.windows.all()) {
       if (!shown.open || (fresh && taken.count(id) != 0)) continue;
       if (!label.empty() && !rt::sameTextNoCase(shown.state.label, label)) continue;
       if (!title.empty() && !rt::sameText(shown.state.title, title)) continue;
@@ -89,8 +89,8 @@ void ScriptedUser::waitForClose(int windowId, std::chrono::milliseconds timeout)
   auto& d = backend_->impl();
   std::unique_lock lock(d.mutex);
   auto closed = [&] {
-    auto it = d.windows.find(windowId);
-    return it != d.windows.end() && !it->second.open;
+    const auto* w = d.windows.find(windowId);
+    return w && !w->open;
   };
   if (!d.changed.wait_for(lock, timeout, closed)) {
     throw WaitTimeout("window " + std::to_string(windowId) + " did not close within " +
@@ -109,8 +109,8 @@ void ScriptedUser::waitIdle(int windowId, std::chrono::milliseconds timeout) {
         deadline - std::chrono::steady_clock::now());
     if (rt::waitWindowIdle(windowId, std::clamp(left, 0ms, slice))) return;
     std::lock_guard lock(d.mutex);
-    auto it = d.windows.find(windowId);
-    const LONG owner = it == d.windows.end() ? 0 : it->second.state.thread;
+    const auto* w = d.windows.find(windowId);
+    const LONG owner = w ? w->state.thread : 0;
     for (const auto& box : d.showing) {
       if (owner != 0 && box.request.thread == owner) {
         throw WaitTimeout("window " + std::to_string(windowId) +
@@ -129,18 +129,18 @@ void ScriptedUser::waitIdle(int windowId, std::chrono::milliseconds timeout) {
 bool ScriptedUser::isOpen(int windowId) const {
   auto& d = backend_->impl();
   std::lock_guard lock(d.mutex);
-  auto it = d.windows.find(windowId);
-  return it != d.windows.end() && it->second.open;
+  const auto* w = d.windows.find(windowId);
+  return w && w->open;
 }
 
 rt::WindowSnapshot ScriptedUser::shown(int windowId) const {
   auto& d = backend_->impl();
   std::lock_guard lock(d.mutex);
-  auto it = d.windows.find(windowId);
-  if (it == d.windows.end()) {
+  const auto* w = d.windows.find(windowId);
+  if (!w) {
     throw std::out_of_range("window " + std::to_string(windowId) + " was never shown");
   }
-  return it->second.state;
+  return w->state;
 }
 
 rt::WindowSnapshot ScriptedUser::snapshot(int windowId) const {
@@ -152,25 +152,19 @@ rt::WindowSnapshot ScriptedUser::snapshot(int windowId) const {
 int ScriptedUser::field(int windowId, std::string_view use) const {
   auto& d = backend_->impl();
   std::lock_guard lock(d.mutex);
-  auto it = d.windows.find(windowId);
-  return it == d.windows.end() ? 0 : rt::fieldOf(it->second.def, use);
+  return d.windows.field(windowId, use);
 }
 
 std::vector<int> ScriptedUser::openOf(std::string_view label) const {
   auto& d = backend_->impl();
   std::lock_guard lock(d.mutex);
-  std::vector<int> out;
-  for (const auto& [id, w] : d.windows) {
-    if (w.open && rt::sameTextNoCase(w.state.label, label)) out.push_back(id);
-  }
-  return out;
+  return d.windows.openOf(label);
 }
 
 bool ScriptedUser::openedBy(LONG thread) const {
   auto& d = backend_->impl();
   std::lock_guard lock(d.mutex);
-  return std::any_of(d.windows.begin(), d.windows.end(),
-                     [thread](const auto& entry) { return entry.second.state.thread == thread; });
+  return d.windows.openedBy(thread);
 }
 
 void ScriptedUser::post(int windowId, rt::Event e) {
@@ -189,11 +183,11 @@ ScriptedUser::Target ScriptedUser::target(int windowId, int field,
                                           std::string_view action) const {
   auto& d = backend_->impl();
   std::lock_guard lock(d.mutex);
-  auto it = d.windows.find(windowId);
-  if (it == d.windows.end() || !it->second.open) {
+  const auto* found = d.windows.find(windowId);
+  if (!found || !found->open) {
     throw std::runtime_error("window " + std::to_string(windowId) + " is not open");
   }
-  const auto& w = it->second;
+  const auto& w = *found;
   const std::string what = std::string(action) + " on field " + std::to_string(field);
   if (field < 1 || field > static_cast<int>(w.def.controls.size())) {
     throw ActionRefused(what + ": window " + w.state.label + " has no such control");
@@ -294,7 +288,7 @@ void ScriptedUser::moveFocus(int windowId) {
   const int from = focusOf(windowId);
   {
     std::lock_guard lock(d.mutex);
-    const auto& w = d.windows.at(windowId);
+    const auto& w = *d.windows.find(windowId);
     const int count = static_cast<int>(w.def.controls.size());
     for (int step = 1; step <= count && next == 0; ++step) {
       const int f = (std::max(from, 0) + step - 1) % count + 1;
@@ -335,7 +329,7 @@ std::optional<ScriptedUser::Target> ScriptedUser::focused(int windowId) const {
   const int focus = focusOf(windowId);
   auto& d = backend_->impl();
   std::lock_guard lock(d.mutex);
-  const auto& w = d.windows.at(windowId);
+  const auto& w = *d.windows.find(windowId);
   if (focus < 1 || focus > static_cast<int>(w.def.controls.size()) || !reachable(w, focus)) return std::nullopt;
   return Target{w.def.controls[static_cast<std::size_t>(focus - 1)],
                 w.state.controls[static_cast<std::size_t>(focus - 1)]};
