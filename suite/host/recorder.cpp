@@ -46,7 +46,7 @@ std::vector<std::string> ScriptRecorder::rowWords(const rt::WindowSnapshot& show
 std::string ScriptRecorder::lineFor(int windowId, const rt::Event& e) const {
   const std::optional<rt::WindowDef> def = tap_->definition(windowId);
   const std::optional<rt::WindowSnapshot> shown = tap_->lastShown(windowId);
-  RecordedInput input{e, nullptr, {}, {}};
+  RecordedInput input{e, shown && !shown->hidden, nullptr, {}, {}};
   if (def && shown && e.field >= 1 && static_cast<std::size_t>(e.field) <= def->controls.size() &&
       static_cast<std::size_t>(e.field) <= shown->controls.size()) {
     input.control = &def->controls[static_cast<std::size_t>(e.field - 1)];

@@ -118,7 +118,8 @@ const std::vector<ScriptAction>& table() {
          p.user.resize(p.window(), static_cast<int>(p.number(s, 0)), static_cast<int>(p.number(s, 1)));
        },
        [](const RecordedInput& in) -> Words {
-         if (in.event.code != rt::event::Sized || !in.event.size) return std::nullopt;
+         // A hidden window is sized by the window system, not by the user.
+         if (in.event.code != rt::event::Sized || !in.event.size || !in.windowShown) return std::nullopt;
          return std::vector<std::string>{std::to_string(in.event.size->width), std::to_string(in.event.size->height)};
        }},
       {"close", {}, 0, false, "", "closes the current window",

@@ -38,6 +38,7 @@ enum class ScriptWord {
 // One input of window mode, as the recorder hands it to the table.
 struct RecordedInput {
   const rt::Event& event;
+  bool windowShown = false;                 // the window as last shown is not hidden
   const rt::ControlDef* control = nullptr;  // the event's control, when it names one
   std::string controlWord;                  // how a script names that control
   // How a script names a row of that control: its text (and #N), or its position.

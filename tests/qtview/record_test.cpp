@@ -328,6 +328,24 @@ class RecordTest : public QObject {
     tap->setObserver(nullptr);
   }
 
+  // A hidden window is sized by the window system (a window manager placing it as
+  // it hides), never by the user: a script could not replay it.
+  void aHiddenWindowsSizeIsNotWritten() {
+    auto tap = std::make_shared<host::WindowTap>(std::make_shared<headless::HeadlessBackend>());
+    auto out = std::make_unique<std::ostringstream>();
+    const std::ostringstream& written = *out;
+    const auto recorder = std::make_shared<host::ScriptRecorder>(std::move(out), tap);
+    tap->setObserver(recorder);
+    rt::WindowSnapshot hidden = shownAs(1);
+    hidden.hidden = true;
+    tap->opened(definition(), hidden);
+    rt::Event sized = input(rt::event::Sized);
+    sized.size = rt::Size{200, 300};
+    recorder->posted(1, sized);
+    QCOMPARE(written.str(), std::string("wait window W1\n"));
+    tap->setObserver(nullptr);
+  }
+
   void aRecordedSessionReplaysHeadlessToTheSameJournal() {
     const std::string path = fixture::scratch("recorded.kvs");
     rt::journal().clear();
