@@ -79,7 +79,7 @@ void checkWord(const ScriptStep& step, std::size_t i, ScriptWord kind, const std
       if (scriptButton(word) < 0) fail("unknown button '" + word + "'");
       return;
     case ScriptWord::OnOff:
-      if (word != "on" && word != "off") fail("tick CONTROL on|off");
+      if (word != "on" && word != "off") fail("'" + word + "' is neither on nor off");
       return;
     case ScriptWord::Size:
     case ScriptWord::Code:

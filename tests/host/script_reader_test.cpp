@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "s:1: select: '\xc3' is not UTF-8 or holds a character that Windows-1252 lacks"},
         Refused{"ControlNotUtf8", "press ?B\xe9\n",
                 "s:1: press: '?B\xe9' is not UTF-8 or holds a character that Windows-1252 lacks"},
-        Refused{"TickNeitherOnNorOff", "tick ?Flag yes\n", "s:1: tick: tick CONTROL on|off"},
+        Refused{"TickNeitherOnNorOff", "tick ?Flag yes\n", "s:1: tick: 'yes' is neither on nor off"},
         Refused{"TooManyWords", "select ?List1 \"Registro\" #2 #3\n", "s:1: select: wrong number of words"},
         Refused{"SessionWithoutName", "session\n", "s:1: session: wrong number of words"}),
     [](const auto& info) { return std::string(info.param.name); });
