@@ -89,7 +89,7 @@ void ScriptRecorder::finish() {
 }
 
 void ScriptRecorder::actOn(int windowId) {
-  if (acted_) write(line("wait idle"));
+  waitIdle();
   acted_ = false;
   // A post went to every menu, and the window now used may not have taken it yet.
   const bool posted = postCode_ != 0;
@@ -105,6 +105,12 @@ void ScriptRecorder::actOn(int windowId) {
   current_ = windowId;
 }
 
+void ScriptRecorder::waitIdle() {
+  // A window cannot become idle while a box of its thread waits: what the user
+  // does meanwhile is queued behind the answer, as it is replayed.
+  if (acted_ && asking_ == 0) write(line("wait idle"));
+}
+
 void ScriptRecorder::posted(int windowId, const rt::Event& e) {
   std::lock_guard lock(mutex_);
   // Enter on the text typed is "type"; anything else comes after the edit.
@@ -115,7 +121,7 @@ void ScriptRecorder::posted(int windowId, const rt::Event& e) {
   flushEdit();
   if (e.code >= rt::event::User) {
     if (e.code == postCode_ && postedTo_.insert(windowId).second) return;
-    if (acted_) write(line("wait idle"));
+    waitIdle();
     write(lineFor(windowId, e));
     postCode_ = e.code;
     postedTo_ = {windowId};
@@ -137,7 +143,7 @@ void ScriptRecorder::windowOpened(const rt::WindowSnapshot& state) {
   postCode_ = 0;
   if (rt::sameTextNoCase(state.label, contract::menuWindowLabel)) {
     // The host frame opens menus; the menu's own windows answer the user's input.
-    if (acted_) write(line("wait idle"));
+    waitIdle();
     write(line("open"));
   } else {
     write(line("wait window", {rt::toUtf8(state.label)}));
@@ -155,8 +161,15 @@ void ScriptRecorder::windowClosed(int windowId) {
   acted_ = false;
 }
 
+void ScriptRecorder::asking(const rt::MessageRequest&) {
+  std::lock_guard lock(mutex_);
+  flushEdit();
+  ++asking_;
+}
+
 void ScriptRecorder::answered(const rt::MessageRequest&, int button) {
   std::lock_guard lock(mutex_);
+  if (asking_ > 0) --asking_;
   flushEdit();
   postCode_ = 0;
   write(line("answer", {scriptButtonName(button)}));

@@ -31,6 +31,7 @@ class ScriptRecorder : public rt::InputObserver, public WindowTap::Observer {
   void edited(int windowId, int field, const std::string& value) override;
   void windowOpened(const rt::WindowSnapshot& state) override;
   void windowClosed(int windowId) override;
+  void asking(const rt::MessageRequest& request) override;
   void answered(const rt::MessageRequest& request, int button) override;
   // Writes what is still pending: text typed into an entry and left there.
   void finish();
@@ -46,6 +47,8 @@ class ScriptRecorder : public rt::InputObserver, public WindowTap::Observer {
   void actOn(int windowId);
   // Writes the pending edit, before any later line.
   void flushEdit();
+  // "wait idle" when an action was written since the last wait and no box waits.
+  void waitIdle();
   void write(const std::string& line);
 
   std::unique_ptr<std::ostream> out_;
@@ -53,6 +56,7 @@ class ScriptRecorder : public rt::InputObserver, public WindowTap::Observer {
   std::mutex mutex_;
   int current_ = 0;
   bool acted_ = false;  // an action was written since the last wait
+  int asking_ = 0;      // boxes shown and not answered yet
   // The last line was "post" of this code, to these windows: the host posts to
   // every menu, and a script's post does too.
   int postCode_ = 0;

@@ -31,6 +31,7 @@ void WindowTap::closed(int windowId) {
 }
 
 int WindowTap::message(const rt::MessageRequest& request) {
+  if (auto o = observer()) o->asking(request);
   const int answer = inner_->message(request);
   if (auto o = observer()) o->answered(request, answer);
   return answer;

@@ -22,6 +22,7 @@ class WindowTap : public rt::Backend {
     virtual ~Observer() = default;
     virtual void windowOpened(const rt::WindowSnapshot&) {}
     virtual void windowClosed(int /*windowId*/) {}
+    virtual void asking(const rt::MessageRequest&) {}  // a box is shown
     virtual void answered(const rt::MessageRequest&, int /*button*/) {}
   };
 

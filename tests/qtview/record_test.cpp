@@ -346,6 +346,28 @@ class RecordTest : public QObject {
     tap->setObserver(nullptr);
   }
 
+  // What the user does while a box waits is queued behind the answer: no wait for
+  // the window to become idle comes between, since it cannot.
+  void inputWhileABoxWaitsIsWrittenWithoutAWait() {
+    auto tap = std::make_shared<host::WindowTap>(std::make_shared<headless::HeadlessBackend>());
+    auto out = std::make_unique<std::ostringstream>();
+    const std::ostringstream& written = *out;
+    const auto recorder = std::make_shared<host::ScriptRecorder>(std::move(out), tap);
+    tap->setObserver(recorder);
+    tap->opened(definition(), shownAs(1));
+    recorder->posted(1, withValue(input(rt::event::Accepted, 3), "zzq"));
+    const rt::MessageRequest box{.text = "No hay", .caption = "Buscar", .buttons = rt::button::Yes | rt::button::No};
+    recorder->asking(box);
+    rt::Event sized = input(rt::event::Sized);
+    sized.size = rt::Size{200, 300};
+    recorder->posted(1, sized);
+    recorder->answered(box, rt::button::Yes);
+    recorder->posted(1, input(rt::event::Accepted, 1));
+    QCOMPARE(written.str(), std::string("wait window W1\ntype ?Name \"zzq\"\nresize 200 300\nanswer yes\n"
+                                        "wait idle\npress ?Ok\n"));
+    tap->setObserver(nullptr);
+  }
+
   void aRecordedSessionReplaysHeadlessToTheSameJournal() {
     const std::string path = fixture::scratch("recorded.kvs");
     rt::journal().clear();
