@@ -16,11 +16,12 @@ namespace {
 using W = ScriptWord;
 using Words = std::optional<std::vector<std::string>>;
 
-// The words of an input on a control of one kind, nothing for any other input.
+// The input's control when it is of that kind.
 const rt::ControlDef* on(const RecordedInput& in, rt::ControlKind kind) {
   return in.control && in.control->kind == kind ? in.control : nullptr;
 }
 
+// The words of an input of that code on a row of a list: the list, then the row.
 Words rowInput(const RecordedInput& in, int code) {
   if (in.event.code != code || !on(in, rt::ControlKind::List)) return std::nullopt;
   std::vector<std::string> words{in.controlWord};
@@ -28,6 +29,7 @@ Words rowInput(const RecordedInput& in, int code) {
   return words;
 }
 
+// The text a type or edit step types, in Windows-1252; empty when none is given.
 std::string textOf(const ScriptStep& s) { return rt::fromUtf8(s.args.size() > 1 ? s.args[1] : std::string()); }
 
 const std::vector<ScriptAction>& table() {
@@ -57,8 +59,7 @@ const std::vector<ScriptAction>& table() {
          p.user.selectRow(p.window(), f, p.row(s, f));
        },
        [](const RecordedInput& in) -> Words {
-         return in.event.code == rt::event::NewSelection && in.event.position != 0 ? rowInput(in, in.event.code)
-                                                                                   : std::nullopt;
+         return in.event.position != 0 ? rowInput(in, rt::event::NewSelection) : std::nullopt;
        }},
       {"expand", {W::Control, W::Row, W::Nth}, 2, false, "LIST ROW [#N]", "opens a branch",
        [](ScriptPlay& p, const ScriptStep& s) {
