@@ -237,7 +237,10 @@ void ScriptedUser::clearSelection(int windowId, int field) {
 
 void ScriptedUser::typeAndAccept(int windowId, int field, std::string_view text) {
   target(windowId, field, {rt::ControlKind::Entry}, "type");
-  edited_.erase({windowId, field});
+  {
+    std::lock_guard lock(userMutex_);
+    edited_.erase({windowId, field});
+  }
   focusTo(windowId, field, true);
   rt::reportEdit(windowId, field, std::string(text));
   rt::Event e = eventOf(rt::event::Accepted, field);
@@ -248,13 +251,17 @@ void ScriptedUser::typeAndAccept(int windowId, int field, std::string_view text)
 void ScriptedUser::edit(int windowId, int field, std::string_view text) {
   const Target t = target(windowId, field, {rt::ControlKind::Entry}, "edit");
   rt::reportEdit(windowId, field, std::string(text));
-  edited_[{windowId, field}] = {std::string(text), t.state.value};
+  {
+    std::lock_guard lock(userMutex_);
+    edited_[{windowId, field}] = {std::string(text), t.state.value};
+  }
   // Typing goes to the entry the user clicked into.
   focusTo(windowId, field, false);
 }
 
 std::string ScriptedUser::entryText(int windowId, const Target& t) const {
   // What was typed stays until the window's program sets the entry's value.
+  std::lock_guard lock(userMutex_);
   auto it = edited_.find({windowId, t.state.field});
   return it != edited_.end() && it->second.modelValue == t.state.value ? it->second.text
                                                                                  : std::string(rt::clip(t.state.value));
@@ -276,6 +283,7 @@ void ScriptedUser::press(int windowId, int field) {
 }
 
 int ScriptedUser::focusOf(int windowId, int modelFocus) const {
+  std::lock_guard lock(userMutex_);
   auto it = focusMoved_.find(windowId);
   return it != focusMoved_.end() && it->second.passing.count(modelFocus) != 0 ? it->second.field : modelFocus;
 }
@@ -300,6 +308,7 @@ void ScriptedUser::moveFocus(int windowId) {
 
 void ScriptedUser::focusTo(int windowId, int field, bool modelFollows) {
   const int modelFocus = shown(windowId).focus;
+  std::lock_guard lock(userMutex_);
   FocusMoved& moved = focusMoved_[windowId];
   // A focus the model reached, or one it was not on the way to, starts afresh.
   if (moved.passing.count(modelFocus) == 0 || modelFocus == moved.field) moved.passing = {modelFocus};

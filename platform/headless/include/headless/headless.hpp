@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <set>
@@ -76,7 +77,7 @@ struct MessageSeen {
 };
 
 // Acts as the user on the windows of the headless backend. Window ids come from
-// waitForWindow(). All calls are made from one thread other than the window's owner.
+// waitForWindow(). Calls are made from threads other than the windows' owners.
 // Actions on controls throw ActionRefused where a user at the screen could not
 // take them; post() is the program's way in and is never refused.
 class KOVE_API ScriptedUser {
@@ -188,6 +189,7 @@ class KOVE_API ScriptedUser {
     std::string modelValue;  // the entry's value when it was typed
   };
   std::map<std::pair<int, int>, Edited> edited_;  // by window and field
+  mutable std::mutex userMutex_;                   // guards focusMoved_ and edited_
 };
 
 // Renders a snapshot as text: the title, whether shown, every control with its
