@@ -60,12 +60,13 @@ fuzz: deps
 	done; \
 	[ -z "$$failed" ] || { echo "crashed:$$failed"; exit 1; }
 
-# Benchmarks run from their own Release build; bench_window prints the table last.
+# Benchmarks run from their own Release build; bench_window prints the table last
+# and writes it, with how to read it, to docs/performance.md.
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
 	for b in build-bench/bin/bench_*; do [ "$$b" = build-bench/bin/bench_window ] || "$$b" || exit 1; done
-	build-bench/bin/bench_window
+	build-bench/bin/bench_window --report docs/performance.md
 
 clean:
 	rm -rf build build-asan build-tsan build-bench build-fuzz

@@ -33,4 +33,11 @@ grep -q "more than one of file, store and server" "$dir/err" || fail "no reason 
 
 if "$host" --dump-rights - --store "$dir/none.db" 2> "$dir/err"; then fail "a missing store read"; fi
 grep -q "does not exist" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
+# A schema version no program writes (-1: user_version, big-endian at byte 60).
+cp "$dir/a.db" "$dir/minus.db"
+printf '\377\377\377\377' | dd of="$dir/minus.db" bs=1 seek=60 conv=notrunc 2> /dev/null
+status=0
+"$host" --dump-rights - --store "$dir/minus.db" > /dev/null 2> "$dir/err" || status=$?
+[ "$status" = 2 ] || fail "a store of version -1 ended with $status: $(cat "$dir/err")"
+grep -q "has schema version -1, which no kove-host writes" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
 echo "host rights commands: all passed"

@@ -6,23 +6,43 @@
 #include <mutex>
 #include <set>
 
+#include "names_in_utf8.hpp"
+#include "rt/text.hpp"
+#include "sqlite_connection.hpp"
+
 namespace wek40 {
 namespace {
 
-// Step N brings a store of version N to version N + 1; a new store runs them all.
-constexpr std::array<std::string_view, rightsSchemaVersion> migrations{
-    // 0 -> 1
-    "CREATE TABLE key_rights (user_name TEXT NOT NULL, key_name TEXT NOT NULL,"
-    " a_adi INTEGER NOT NULL, a_mod INTEGER NOT NULL, a_bor INTEGER NOT NULL,"
-    " a_veronly INTEGER NOT NULL, PRIMARY KEY (user_name, key_name));"
-    "CREATE TABLE procedure_options (procedure_name TEXT PRIMARY KEY, answer TEXT NOT NULL);"
-    "CREATE TABLE control_rights (procedure_name TEXT NOT NULL, control_name TEXT NOT NULL,"
-    " group_name TEXT NOT NULL, answer TEXT NOT NULL,"
-    " PRIMARY KEY (procedure_name, control_name, group_name));",
-    // 1 -> 2: the groups the security definition offers, also those no control names yet.
-    "CREATE TABLE control_groups (group_name TEXT PRIMARY KEY);"
-    "INSERT INTO control_groups SELECT DISTINCT group_name FROM control_rights;",
+// Step N brings a store of version N to version N + 1: its SQL, then what SQL
+// alone cannot do. A new store runs them all.
+struct Migration {
+  std::string_view sql;
+  void (*rewrite)(SqlConnection&) = nullptr;
 };
+
+constexpr std::array<Migration, rightsSchemaVersion> migrations{{
+    // 0 -> 1
+    {"CREATE TABLE key_rights (user_name TEXT NOT NULL, key_name TEXT NOT NULL,"
+     " a_adi INTEGER NOT NULL, a_mod INTEGER NOT NULL, a_bor INTEGER NOT NULL,"
+     " a_veronly INTEGER NOT NULL, PRIMARY KEY (user_name, key_name));"
+     "CREATE TABLE procedure_options (procedure_name TEXT PRIMARY KEY, answer TEXT NOT NULL);"
+     "CREATE TABLE control_rights (procedure_name TEXT NOT NULL, control_name TEXT NOT NULL,"
+     " group_name TEXT NOT NULL, answer TEXT NOT NULL,"
+     " PRIMARY KEY (procedure_name, control_name, group_name));"},
+    // 1 -> 2: the groups the security definition offers, also those no control names yet.
+    {"CREATE TABLE control_groups (group_name TEXT PRIMARY KEY);"
+     "INSERT INTO control_groups SELECT DISTINCT group_name FROM control_rights;"},
+    // 2 -> 3: names and answers in UTF-8.
+    {"", reencodeNamesAsUtf8},
+}};
+
+void migrate(SqlConnection& db, int from, int to) {
+  for (int step = from; step < to; ++step) {
+    const Migration& m = migrations.at(static_cast<std::size_t>(step));
+    if (!m.sql.empty()) db.execute(m.sql);
+    if (m.rewrite) m.rewrite(db);
+  }
+}
 
 enum Statement : std::size_t {
   KeyRightsOf,
@@ -78,22 +98,64 @@ void inTransaction(SqlConnection& db, Body&& body) {
   }
 }
 
-void bringSchemaUpToDate(SqlConnection& db) {
-  const auto refuseNewer = [&db](int version) {
-    if (version > rightsSchemaVersion) {
-      throw RightsStoreError(db.name() + " has schema version " + std::to_string(version) +
-                             ", newer than this program's " +
-                             std::to_string(rightsSchemaVersion) + ": use a newer kove-host");
+void refuseUnknownVersion(const SqlConnection& db, int version) {
+  if (version < 0) {
+    throw RightsStoreError(db.name() + " has schema version " + std::to_string(version) +
+                           ", which no kove-host writes: it is not a rights store");
+  }
+  if (version > rightsSchemaVersion) {
+    throw RightsStoreError(db.name() + " has schema version " + std::to_string(version) +
+                           ", newer than this program's " + std::to_string(rightsSchemaVersion) +
+                           ": use a newer kove-host");
+  }
+}
+
+// The schema a store of this version holds, made afresh in memory.
+std::vector<std::string> schemaOfVersion(int version) {
+  const auto fresh = openSqliteMemory();
+  migrate(*fresh, 0, version);
+  return fresh->schemaObjects().value_or(std::vector<std::string>{});
+}
+
+// A table, view, trigger or index that the schema lacks could change what the
+// store answers or saves (a trigger that deletes rights on a save): refused.
+void refuseForeignObjects(SqlConnection& db, int version) {
+  const auto objects = db.schemaObjects();
+  if (!objects) return;
+  const std::vector<std::string> expected = schemaOfVersion(version);
+  std::set<std::string> known(expected.begin(), expected.end());
+  for (const std::string& object : *objects) {
+    if (!known.contains(object)) {
+      throw RightsStoreError(db.name() + " holds what its schema (version " +
+                             std::to_string(version) + ") does not: " + object.substr(0, 200));
     }
-  };
-  const int seen = db.schemaVersion();
-  refuseNewer(seen);
+  }
+  if (objects->size() != expected.size())
+    throw RightsStoreError(db.name() + " lacks part of its schema (version " +
+                           std::to_string(version) + ")");
+}
+
+// The version of the schema, its objects checked against it. Read apart, they
+// are taken to belong together only when no migration came between.
+int checkedVersion(SqlConnection& db) {
+  for (int version = db.schemaVersion();;) {
+    refuseUnknownVersion(db, version);
+    refuseForeignObjects(db, version);
+    const int after = db.schemaVersion();
+    if (after == version) return version;
+    version = after;
+  }
+}
+
+void bringSchemaUpToDate(SqlConnection& db) {
+  const int seen = checkedVersion(db);
   if (seen == rightsSchemaVersion) return;
   // Another program may be migrating the same store: decide again under the lock.
   inTransaction(db, [&] {
     const int version = db.schemaVersion();
-    refuseNewer(version);
-    for (int step = version; step < rightsSchemaVersion; ++step) db.execute(migrations.at(step));
+    refuseUnknownVersion(db, version);
+    refuseForeignObjects(db, version);
+    migrate(db, version, rightsSchemaVersion);
     db.setSchemaVersion(rightsSchemaVersion);
   });
 }
@@ -126,14 +188,14 @@ class SqlRightsStore : public RightsStore {
 
   std::optional<KeyRights> keyRights(const std::string& user, const std::string& key) override {
     std::lock_guard lock(mutex_);
-    const auto rows = db_->run(KeyRightsOf, {user, key});
+    const auto rows = run(KeyRightsOf, {user, key});
     if (rows.empty()) return std::nullopt;
     return rightsOf(rows.front(), 0);
   }
 
   std::optional<std::string> optionsAnswer(const std::string& procedure) override {
     std::lock_guard lock(mutex_);
-    const auto rows = db_->run(OptionsOf, {procedure});
+    const auto rows = run(OptionsOf, {procedure});
     if (rows.empty()) return std::nullopt;
     return checkedAnswer(*db_, rows.front().at(0), std::string::npos);
   }
@@ -141,7 +203,7 @@ class SqlRightsStore : public RightsStore {
   std::optional<std::string> controlAnswer(const std::string& procedure, const std::string& control,
                                            const std::string& group) override {
     std::lock_guard lock(mutex_);
-    const auto rows = db_->run(ControlOf, {procedure, control, group});
+    const auto rows = run(ControlOf, {procedure, control, group});
     if (rows.empty()) return std::nullopt;
     return checkedAnswer(*db_, rows.front().at(0), 2);
   }
@@ -149,20 +211,20 @@ class SqlRightsStore : public RightsStore {
   std::vector<std::string> groups() override {
     std::lock_guard lock(mutex_);
     std::set<std::string> sorted;
-    for (const auto& row : db_->run(AllGroups, {})) sorted.insert(row.at(0));
+    for (const auto& row : run(AllGroups, {})) sorted.insert(row.at(0));
     return {sorted.begin(), sorted.end()};
   }
 
   RightsTable table() override {
     std::lock_guard lock(mutex_);
     RightsTable table;
-    for (const auto& row : db_->run(AllKeyRights, {}))
+    for (const auto& row : run(AllKeyRights, {}))
       table.users[row.at(0)][row.at(1)] = rightsOf(row, 2);
-    for (const auto& row : db_->run(AllOptions, {}))
+    for (const auto& row : run(AllOptions, {}))
       table.optionSwitches[row.at(0)] = checkedAnswer(*db_, row.at(1), std::string::npos);
-    for (const auto& row : db_->run(AllControls, {}))
+    for (const auto& row : run(AllControls, {}))
       table.controls[{row.at(0), row.at(1), row.at(2)}] = checkedAnswer(*db_, row.at(3), 2);
-    for (const auto& row : db_->run(AllGroups, {})) table.groups.insert(row.at(0));
+    for (const auto& row : run(AllGroups, {})) table.groups.insert(row.at(0));
     return table;
   }
 
@@ -170,21 +232,21 @@ class SqlRightsStore : public RightsStore {
     std::lock_guard lock(mutex_);
     inTransaction(*db_, [&] {
       for (const Statement clear : {ClearKeyRights, ClearOptions, ClearControls, ClearGroups})
-        db_->run(clear, {});
+        run(clear, {});
       for (const auto& [user, keys] : table.users) {
         for (const auto& [key, r] : keys) {
-          db_->run(AddKeyRights, {user, key, std::to_string(r.add), std::to_string(r.change),
+          run(AddKeyRights, {user, key, std::to_string(r.add), std::to_string(r.change),
                                   std::to_string(r.remove), std::to_string(r.viewOnly)});
         }
       }
       for (const auto& [procedure, answer] : table.optionSwitches)
-        db_->run(AddOptions, {procedure, answer});
+        run(AddOptions, {procedure, answer});
       for (const auto& [where, answer] : table.controls) {
         const auto& [procedure, control, group] = where;
-        db_->run(SetControl, {procedure, control, group, answer});
-        db_->run(AddGroup, {group});
+        run(SetControl, {procedure, control, group, answer});
+        run(AddGroup, {group});
       }
-      for (const auto& group : table.groups) db_->run(AddGroup, {group});
+      for (const auto& group : table.groups) run(AddGroup, {group});
     });
   }
 
@@ -192,13 +254,30 @@ class SqlRightsStore : public RightsStore {
                     const std::vector<ControlRight>& rights) override {
     std::lock_guard lock(mutex_);
     inTransaction(*db_, [&] {
-      db_->run(AddGroup, {group});
+      run(AddGroup, {group});
       for (const ControlRight& right : rights)
-        db_->run(SetControl, {procedure, right.control, group, right.answer});
+        run(SetControl, {procedure, right.control, group, right.answer});
     });
   }
 
  private:
+  // Names and answers are Windows-1252 in the suite and UTF-8 in the database,
+  // where every other tool reads them; a stored text that is not UTF-8 of
+  // Windows-1252's characters is refused, never read as another name.
+  std::vector<SqlRow> run(Statement statement, const std::vector<std::string>& params) {
+    std::vector<std::string> utf8;
+    for (const std::string& p : params) utf8.push_back(rt::toUtf8(p));
+    std::vector<SqlRow> rows = db_->run(statement, utf8);
+    for (SqlRow& row : rows) {
+      for (std::string& text : row) {
+        std::string suite = rt::fromUtf8(text);
+        if (rt::toUtf8(suite) != text) malformed(*db_, "text '" + suite + "' is not UTF-8 of Windows-1252");
+        text = std::move(suite);
+      }
+    }
+    return rows;
+  }
+
   KeyRights rightsOf(const SqlRow& row, std::size_t first) const {
     return {byteOf(*db_, row.at(first)), byteOf(*db_, row.at(first + 1)),
             byteOf(*db_, row.at(first + 2)), byteOf(*db_, row.at(first + 3))};

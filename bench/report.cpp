@@ -1,0 +1,92 @@
+#include "report.hpp"
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+namespace bench {
+namespace {
+
+constexpr const char* howToRead =
+    "# Performance\n\n"
+    "What `make bench` wrote on its last run; it is committed when a change moves a\n"
+    "figure, and the story of a measurement goes in that commit's message.\n\n"
+    "Every figure stands beside its floor, measured in the same process and run,\n"
+    "in turns with it (one of each per iteration, median of each), under the same\n"
+    "conditions: the machine is shared and its speed changes from minute to minute,\n"
+    "so only the ratio means anything. The floors:\n\n"
+    "- start-up: `bare_qt_window`, a Qt window of the menu's size holding a tree of\n"
+    "  30 rows, to its first paint offscreen (31 runs of each, in turns); script\n"
+    "  mode: `bare_program`, which links only the C++ library;\n"
+    "- Enter and double click on a row, until the started procedure's first line:\n"
+    "  a post to an idle thread, which wakes and starts a thread of 25000 bytes\n"
+    "  until that thread's first line (`bench/wake_floor.cpp`), each after 1 ms idle;\n"
+    "- `START`: `pthread_create` of a detached thread of the same stack;\n"
+    "- the tree operations: the same records in a plain array, the same operation\n"
+    "  as a plain loop (`bench/plain_records.cpp`); the figure includes the\n"
+    "  `DISPLAY` of the menu window whose two lists show the tree;\n"
+    "- memory: none; the resident memory one more real menu adds, opened through\n"
+    "  the host's launcher with libkove.so loaded, over 50 and 1000 menus.\n\n";
+
+std::string machine() {
+  std::ifstream info("/proc/cpuinfo");
+  std::string line, model = "unknown processor";
+  while (std::getline(info, line)) {
+    if (line.rfind("model name", 0) == 0) {
+      model = line.substr(line.find(':') + 2);
+      break;
+    }
+  }
+  utsname system{};
+  uname(&system);
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  char text[512];
+  std::snprintf(text, sizeof text, "%s, %u CPUs, %.0f GiB, Linux %s", model.c_str(),
+                std::thread::hardware_concurrency(), static_cast<double>(pages) * pageSize / (1024.0 * 1024 * 1024),
+                system.release);
+  return text;
+}
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+  return text;
+}
+
+struct CloseFile {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+bool writeReport(const Figures& figures, const std::string& path, const std::string& keptList) {
+  const std::string temporary = path + ".new";
+  auto fail = [&](const std::string& why) {
+    std::fprintf(stderr, "bench: %s: %s\n", path.c_str(), why.c_str());
+    std::remove(temporary.c_str());
+    return false;
+  };
+  std::ifstream kept(keptList);
+  std::ostringstream list;
+  if (!(list << kept.rdbuf())) return fail("the list of kept tricks " + keptList + " cannot be read");
+  std::unique_ptr<std::FILE, CloseFile> out(std::fopen(temporary.c_str(), "wx"));
+  if (!out) return fail(std::strerror(errno));
+  std::fprintf(out.get(), "%sThe last run: %s, %s.\n", howToRead, today().c_str(), machine().c_str());
+  figures.printTable(out.get());
+  std::fprintf(out.get(), "\n%s", list.str().c_str());
+  if (std::fflush(out.get()) != 0 || std::ferror(out.get())) return fail(std::strerror(errno));
+  out.reset();
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail(std::strerror(errno));
+  return true;
+}
+
+}  // namespace bench
