@@ -147,7 +147,7 @@ class RandomUser {
       host::postToMenus(99999);
       return settle();
     }
-    switch (pick(11)) {
+    switch (pick(12)) {
       case 0: return clickRow();
       case 1: return clickRow() && key(pick(2) == 0 ? Qt::Key_Down : Qt::Key_Up);
       case 2: return clickRow() && key(pick(2) == 0 ? Qt::Key_Right : Qt::Key_Left);
@@ -161,6 +161,7 @@ class RandomUser {
       }
       case 8: host::postToMenus(1024); return settle();
       case 9: return click("?Button4");
+      case 10: return clickRow() && key(Qt::Key_F12, Qt::AltModifier);  // the security definition's question
       default: return startAnOption();
     }
   }
