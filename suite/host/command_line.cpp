@@ -8,6 +8,8 @@
 #include <ostream>
 #include <vector>
 
+#include "script_actions.hpp"
+
 namespace host {
 namespace {
 
@@ -175,6 +177,8 @@ void printHelp(std::ostream& out) {
     left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
     out << left << r.help << '\n';
   }
+  out << "\nA script (--script, --record) holds one action a line:\n";
+  printScriptActions(out);
   out << "\nWithout --config: the file KOVE_CONFIG names, else $XDG_CONFIG_HOME/kove/kove.ini\n"
          "(~/.config/kove/kove.ini), else " KOVE_SYSCONFDIR "/kove/kove.ini.\n"
          "The password comes from KOVE_PASSWORD, else it is asked for.\n"

@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "input_error.hpp"
 #include "rt/file_write.hpp"
@@ -34,6 +35,7 @@ class ScriptRecorder : public rt::InputObserver, public WindowTap::Observer {
   void edited(int windowId, int field, const std::string& value) override;
   void windowOpened(const rt::WindowSnapshot& state) override;
   void windowClosed(int windowId) override;
+  void asking(const rt::MessageRequest& request) override;
   void answered(const rt::MessageRequest& request, int button) override;
   // Writes what is still pending: text typed into an entry and left there.
   void finish();
@@ -43,13 +45,16 @@ class ScriptRecorder : public rt::InputObserver, public WindowTap::Observer {
  private:
   // The script line of a user's input, empty for input a script does not replay.
   std::string lineFor(int windowId, const rt::Event& e) const;
-  std::string rowWords(const rt::WindowSnapshot& shown, int field, LONG pos) const;
-  // "type ENTRY TEXT" or "edit ENTRY TEXT"; a comment for a text a script cannot hold.
-  std::string entryLine(const char* action, int windowId, int field, const std::string& value) const;
+  // How a script names a row: its text (and #N), or its position.
+  std::vector<std::string> rowWords(const rt::WindowSnapshot& shown, int field, LONG pos) const;
+  // "edit ENTRY TEXT"; a comment for a text a script cannot hold.
+  std::string editLine(int windowId, int field, const std::string& value) const;
   // Makes the window current, after the last action has been waited for.
   void actOn(int windowId);
   // Writes the pending edit, before any later line.
   void flushEdit();
+  // "wait idle" when an action was written since the last wait and no box waits.
+  void waitIdle();
   void write(const std::string& line);
 
   LineWriter out_;
@@ -58,6 +63,7 @@ class ScriptRecorder : public rt::InputObserver, public WindowTap::Observer {
   bool failed_ = false;
   int current_ = 0;
   bool acted_ = false;  // an action was written since the last wait
+  int asking_ = 0;      // boxes shown and not answered yet
   // The last line was "post" of this code, to these windows: the host posts to
   // every menu, and a script's post does too.
   int postCode_ = 0;

@@ -365,8 +365,25 @@ TEST_F(Wek045Test, MovingThroughTheGroupListTakesNoGroup) {
   closeAndWait(id);
 }
 
+// The signed-on group is offered first even when no right names it yet, and its
+// rights can be defined from nothing.
+TEST_F(Wek045Test, OffersTheSignedOnGroupFirstBeforeAnyRightNamesIt) {
+  load("[procedure Kove:TreeApp]\ncontrol = ?Button1, OPE, 1d\n");
+  WEK::GRUPO = "adm";
+  const int id = open();
+  EXPECT_EQ(rowTexts(control(id, "?Grupo")), (Args{"ADM", "OPE"}));
+  EXPECT_EQ(chosen(id, "?Grupo"), "ADM");
+  EXPECT_EQ(chosenRights(id), (Args{unrestricted, unrestricted, unrestricted, unrestricted, unrestricted}));
+  choose(id, "?Derecho1", "Oculto");
+  press(id, "?Guardar");
+  EXPECT_EQ(answers("ADM"), (Args{"1 ", "0 ", "0 ", "0 ", "0 "}));
+  EXPECT_EQ(answers("OPE")[0], "1d");  // the other group as it was
+  closeAndWait(id);
+}
+
 TEST_F(Wek045Test, WithoutGroupsNothingCanBeChanged) {
   load("[user ana]\nallow = WEK045\n");
+  WEK::GRUPO = "";  // signed on without a group
   const int id = open();
   EXPECT_TRUE(control(id, "?Grupo").rows.empty());
   EXPECT_TRUE(control(id, "?Grupo").disabled);

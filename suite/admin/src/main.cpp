@@ -17,10 +17,11 @@
 #include <string_view>
 
 #include "sign_on.hpp"
+#include "suite/contract.hpp"
 
 namespace {
 
-constexpr int usageError = 2;
+constexpr int usageError = contract::exitBadUsage;
 
 // The password is the second field. Its bytes are overwritten where the kernel
 // keeps the command line, so /proc/<pid>/cmdline no longer shows it; the commas

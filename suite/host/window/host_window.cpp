@@ -18,6 +18,7 @@
 #include "qtview/qt_backend.hpp"
 #include "rt/events.hpp"
 #include "rt/thread.hpp"
+#include "suite/contract.hpp"
 
 namespace host {
 
@@ -107,11 +108,11 @@ void HostWindow::addActions() {
   });
   QAction* show = add(menus, QStringLiteral("&Mostrar menús (99999)"), QKeySequence(Qt::CTRL | Qt::Key_M),
                       QStringLiteral("Muestra de nuevo los menús ocultos"));
-  connect(show, &QAction::triggered, this, [this] { log(describePosted(99999, postToMenus(99999))); });
+  connect(show, &QAction::triggered, this, [this] { log(describePosted(contract::eventShowAgain, postToMenus(contract::eventShowAgain))); });
   QAction* user = add(menus, QStringLiteral("Evento &1024"), QKeySequence(Qt::CTRL | Qt::Key_E),
                       QStringLiteral("Envía el evento 1024 a los menús"));
   connect(user, &QAction::triggered, this,
-          [this] { log(describePosted(rt::event::User, postToMenus(rt::event::User))); });
+          [this] { log(describePosted(contract::eventSessionChanged, postToMenus(contract::eventSessionChanged))); });
   QAction* quit = add(file, QStringLiteral("&Salir"), QKeySequence(Qt::CTRL | Qt::Key_Q), QStringLiteral("Cierra los menús y termina"));
   connect(quit, &QAction::triggered, this, &QWidget::close);
 }

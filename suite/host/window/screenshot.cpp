@@ -15,6 +15,7 @@
 #include "qtview/qt_backend.hpp"
 #include "rt/file_write.hpp"
 #include "rt/window.hpp"
+#include "suite/contract.hpp"
 
 namespace host {
 namespace {
@@ -113,7 +114,7 @@ bool screenshotMenu(const MenuLauncher& launcher, qtview::QtBackend& backend, co
   const EventWait eventWait;
   const bool opened = runUntil(
       [&] {
-        const auto open = rt::openWindows("P1$WINDOW");
+        const auto open = rt::openWindows(contract::menuWindowLabel);
         if (!open.empty()) id = open.back();
         if (id != 0 && backend.view(id) != nullptr) return true;
         ended = launcher.waitForEnd(thread, 0ms).has_value();

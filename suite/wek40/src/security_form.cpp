@@ -25,13 +25,23 @@ std::vector<std::string> choiceTexts() {
 // "2026-12-29 17:20:05" as the window shows it: "2026-12-29 17:20".
 std::string minutes(const std::string& when) { return when.substr(0, 16); }
 
+// The groups the rights know of, and the signed-on group first when no right names
+// it yet, so its rights can be defined.
+std::vector<std::string> offered(std::vector<std::string> groups, std::string_view signedOn) {
+  const std::string_view group = rt::clip(signedOn);
+  const bool known = std::any_of(groups.begin(), groups.end(),
+                                 [&](const std::string& g) { return rt::sameTextNoCase(g, group); });
+  if (!group.empty() && !known) groups.insert(groups.begin(), rt::upper(group));
+  return groups;
+}
+
 }  // namespace
 
 SecurityForm::SecurityForm(std::string procedure, std::vector<std::string> controls,
                            std::vector<std::string> groups, std::string_view first)
     : procedure_(std::move(procedure)),
       controls_(std::move(controls)),
-      groups_(std::move(groups)),
+      groups_(offered(std::move(groups), first)),
       fields_{controls_.size()},
       groupRows_(groups_),
       choiceRows_(choiceTexts()) {
