@@ -358,9 +358,9 @@ class RecordTest : public QObject {
   // it hides), never by the user: a script could not replay it.
   void aHiddenWindowsSizeIsNotWritten() {
     auto tap = std::make_shared<host::WindowTap>(std::make_shared<headless::HeadlessBackend>());
-    auto out = std::make_unique<std::ostringstream>();
-    const std::ostringstream& written = *out;
-    const auto recorder = std::make_shared<host::ScriptRecorder>(std::move(out), tap);
+    std::string written;
+    const auto recorder =
+        std::make_shared<host::ScriptRecorder>([&written](const std::string& line) { written += line; }, tap);
     tap->setObserver(recorder);
     rt::WindowSnapshot hidden = shownAs(1);
     hidden.hidden = true;
@@ -368,7 +368,7 @@ class RecordTest : public QObject {
     rt::Event sized = input(rt::event::Sized);
     sized.size = rt::Size{200, 300};
     recorder->posted(1, sized);
-    QCOMPARE(written.str(), std::string("wait window W1\n"));
+    QCOMPARE(written, std::string("wait window W1\n"));
     tap->setObserver(nullptr);
   }
 
@@ -376,9 +376,9 @@ class RecordTest : public QObject {
   // the window to become idle comes between, since it cannot.
   void inputWhileABoxWaitsIsWrittenWithoutAWait() {
     auto tap = std::make_shared<host::WindowTap>(std::make_shared<headless::HeadlessBackend>());
-    auto out = std::make_unique<std::ostringstream>();
-    const std::ostringstream& written = *out;
-    const auto recorder = std::make_shared<host::ScriptRecorder>(std::move(out), tap);
+    std::string written;
+    const auto recorder =
+        std::make_shared<host::ScriptRecorder>([&written](const std::string& line) { written += line; }, tap);
     tap->setObserver(recorder);
     tap->opened(definition(), shownAs(1));
     recorder->posted(1, withValue(input(rt::event::Accepted, 3), "zzq"));
@@ -389,7 +389,7 @@ class RecordTest : public QObject {
     recorder->posted(1, sized);
     recorder->answered(box, rt::button::Yes);
     recorder->posted(1, input(rt::event::Accepted, 1));
-    QCOMPARE(written.str(), std::string("wait window W1\ntype ?Name \"zzq\"\nresize 200 300\nanswer yes\n"
+    QCOMPARE(written, std::string("wait window W1\ntype ?Name \"zzq\"\nresize 200 300\nanswer yes\n"
                                         "wait idle\npress ?Ok\n"));
     tap->setObserver(nullptr);
   }
