@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "child_process.hpp"
+#include "pseudo_terminal.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -192,30 +193,7 @@ TEST(HostProcess, ScreenshotForAUserWithoutTheMenuSaysTheMenuEnded) {
   EXPECT_FALSE(std::filesystem::exists(picture));
 }
 
-// A pseudo-terminal standing in for the user's terminal.
-class Terminal {
- public:
-  Terminal() : master_(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  }
-  ~Terminal() {
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
-  }
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
-  int slave() const { return slave_; }
-  std::optional<bool> echoes() const {
-    termios now{};
-    if (::tcgetattr(slave_, &now) != 0) return std::nullopt;
-    return (now.c_lflag & ECHO) != 0;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-};
+using Terminal = testing_support::PseudoTerminal;
 
 class PromptInterrupted : public testing::TestWithParam<Ending> {};
 
