@@ -42,15 +42,17 @@ std::optional<double> ratio(std::optional<double> a, std::optional<double> b) {
   return *a / *b;
 }
 
-// The table's lines, on standard output and, for the report, in a file as well.
+// The table's lines, on standard output and, for the report, into a text as well.
 class TableOut {
  public:
-  explicit TableOut(std::FILE* alsoTo) : alsoTo_(alsoTo) {}
+  explicit TableOut(std::string* alsoTo) : alsoTo_(alsoTo) {}
 
   template <class... Values>
   void print(const char* format, Values... values) const {
-    std::printf(format, values...);
-    if (alsoTo_) std::fprintf(alsoTo_, format, values...);
+    char text[256];
+    std::snprintf(text, sizeof text, format, values...);
+    std::fputs(text, stdout);
+    if (alsoTo_) *alsoTo_ += text;
   }
 
   void line(const std::string& what, const std::string& figure, const std::string& floor, std::optional<double> value,
@@ -60,7 +62,7 @@ class TableOut {
   }
 
  private:
-  std::FILE* alsoTo_;
+  std::string* alsoTo_;
 };
 
 }  // namespace
@@ -171,7 +173,7 @@ void Figures::timeStartup(const std::string& binDir, const std::string& demoConf
   std::filesystem::remove_all(folder);
 }
 
-void Figures::printTable(std::FILE* alsoTo) const {
+void Figures::printTable(std::string* alsoTo) const {
   const TableOut out(alsoTo);
   out.print("\n| %-62s | %-12s | %-12s | %-8s | %-14s | %-4s |\n", "what", "figure", "floor", "ratio", "goal", "met");
   out.print("|%s|%s|%s|%s|%s|%s|\n", std::string(64, '-').c_str(), std::string(14, '-').c_str(),

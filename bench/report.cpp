@@ -3,14 +3,13 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <thread>
+
+#include "rt/file_write.hpp"
 
 namespace bench {
 namespace {
@@ -62,30 +61,24 @@ std::string today() {
   return text;
 }
 
-struct CloseFile {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 bool writeReport(const Figures& figures, const std::string& path, const std::string& keptList) {
-  const std::string temporary = path + ".new";
-  auto fail = [&](const std::string& why) {
-    std::fprintf(stderr, "bench: %s: %s\n", path.c_str(), why.c_str());
-    std::remove(temporary.c_str());
-    return false;
-  };
   std::ifstream kept(keptList);
   std::ostringstream list;
-  if (!(list << kept.rdbuf())) return fail("the list of kept tricks " + keptList + " cannot be read");
-  std::unique_ptr<std::FILE, CloseFile> out(std::fopen(temporary.c_str(), "wx"));
-  if (!out) return fail(std::strerror(errno));
-  std::fprintf(out.get(), "%sThe last run: %s, %s.\n", howToRead, today().c_str(), machine().c_str());
-  figures.printTable(out.get());
-  std::fprintf(out.get(), "\n%s", list.str().c_str());
-  if (std::fflush(out.get()) != 0 || std::ferror(out.get())) return fail(std::strerror(errno));
-  out.reset();
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail(std::strerror(errno));
+  if (!(list << kept.rdbuf())) {
+    std::fprintf(stderr, "bench: the list of kept tricks %s cannot be read\n", keptList.c_str());
+    return false;
+  }
+  std::string report = std::string(howToRead) + "The last run: " + today() + ", " + machine() + ".\n";
+  figures.printTable(&report);
+  report += "\n" + list.str();
+  try {
+    rt::writeWholeFile(path, report);
+  } catch (const rt::FileWriteError& e) {
+    std::fprintf(stderr, "bench: %s\n", e.what());
+    return false;
+  }
   return true;
 }
 

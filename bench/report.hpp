@@ -7,8 +7,8 @@
 
 namespace bench {
 
-// Prints the table and writes the report to path through a file beside it, renamed
-// into place; false, said on stderr, when it cannot be written.
+// Prints the table and writes the report to path, whole or not at all; false,
+// said on stderr, when it cannot be written.
 bool writeReport(const Figures& figures, const std::string& path, const std::string& keptList);
 
 }  // namespace bench

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "command_line.hpp"
 #include "denta/session.hpp"
@@ -39,7 +40,7 @@ int runScript(const host::Options& o, const host::HostConfig& config, const host
     try {
       player->play(steps, o.modeFile);
     } catch (const host::ScriptError& e) {
-      std::cerr << "kove-host: " << e.what() << '\n';
+      host::printError(e.what());
       result = host::exitFailed;
     }
   }
@@ -80,7 +81,7 @@ int runSession(const host::Options& o, std::optional<std::string> password, cons
 
 // What the user gave cannot be used: said in one line, the exit code of a refusal.
 int refused(const std::exception& e, bool showUsage = false) {
-  std::cerr << "kove-host: " << e.what() << '\n';
+  host::printError(e.what());
   if (showUsage) {
     host::printUsage(std::cerr);
     std::cerr << "Try 'kove-host --help' for more information.\n";

@@ -1,5 +1,6 @@
 #include "recorder.hpp"
 
+#include "output.hpp"
 #include "rt/text.hpp"
 #include "script.hpp"
 
@@ -22,12 +23,24 @@ std::string controlName(const rt::ControlDef& c, int field) {
 
 }  // namespace
 
-ScriptRecorder::ScriptRecorder(std::unique_ptr<std::ostream> out, std::shared_ptr<const WindowTap> tap)
+ScriptRecorder::ScriptRecorder(LineWriter out, std::shared_ptr<const WindowTap> tap)
     : out_(std::move(out)), tap_(std::move(tap)) {}
 
+// The first line that cannot be written ends the recording: a script missing a
+// line would replay something else.
 void ScriptRecorder::write(const std::string& line) {
-  *out_ << line << '\n';
-  out_->flush();
+  if (failed_) return;
+  try {
+    out_(line + '\n');
+  } catch (const rt::FileWriteError& e) {
+    failed_ = true;
+    printError(std::string(e.what()) + " (the recording stops here)");
+  }
+}
+
+bool ScriptRecorder::failed() const {
+  std::lock_guard lock(mutex_);
+  return failed_;
 }
 
 std::string ScriptRecorder::rowWords(const rt::WindowSnapshot& shown, int field, LONG pos) const {
@@ -183,11 +196,14 @@ void ScriptRecorder::answered(const rt::MessageRequest&, int button) {
 }
 
 Recording::Recording(const std::string& path) {
-  auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
-  if (!*file) throw RecordError(path + ": cannot be written");
-  *file << "# kove-host --record: replay with kove-host --script\n" << std::flush;
+  try {
+    file_ = std::make_shared<rt::StreamFile>(path);
+    file_->write("# kove-host --record: replay with kove-host --script\n");
+  } catch (const rt::FileWriteError& e) {
+    throw RecordError(e.what());
+  }
   tap_ = std::make_shared<WindowTap>(rt::backend());
-  recorder_ = std::make_shared<ScriptRecorder>(std::move(file), tap_);
+  recorder_ = std::make_shared<ScriptRecorder>([file = file_](const std::string& line) { file->write(line); }, tap_);
   tap_->setObserver(recorder_);
   rt::setBackend(tap_);
   rt::setInputObserver(recorder_);

@@ -3,7 +3,7 @@
 // happens as a script (README, "Scripts") that --script replays on the headless
 // backend. Input comes from the runtime's input observer, windows and box answers
 // from a WindowTap in front of the view's backend.
-#include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "input_error.hpp"
+#include "rt/file_write.hpp"
 #include "rt/input_observer.hpp"
 #include "window_tap.hpp"
 
@@ -24,7 +25,10 @@ class RecordError : public InputError {
 
 class ScriptRecorder : public rt::InputObserver, public WindowTap::Observer {
  public:
-  ScriptRecorder(std::unique_ptr<std::ostream> out, std::shared_ptr<const WindowTap> tap);
+  // write takes each line with its line end, and throws rt::FileWriteError when
+  // it cannot be written.
+  using LineWriter = std::function<void(const std::string&)>;
+  ScriptRecorder(LineWriter write, std::shared_ptr<const WindowTap> tap);
 
   void posted(int windowId, const rt::Event& e) override;
   void edited(int windowId, int field, const std::string& value) override;
@@ -33,6 +37,8 @@ class ScriptRecorder : public rt::InputObserver, public WindowTap::Observer {
   void answered(const rt::MessageRequest& request, int button) override;
   // Writes what is still pending: text typed into an entry and left there.
   void finish();
+  // A line could not be written (said on stderr then); nothing was written after it.
+  bool failed() const;
 
  private:
   // The script line of a user's input, empty for input a script does not replay.
@@ -46,9 +52,10 @@ class ScriptRecorder : public rt::InputObserver, public WindowTap::Observer {
   void flushEdit();
   void write(const std::string& line);
 
-  std::unique_ptr<std::ostream> out_;
+  LineWriter out_;
   std::shared_ptr<const WindowTap> tap_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
+  bool failed_ = false;
   int current_ = 0;
   bool acted_ = false;  // an action was written since the last wait
   // The last line was "post" of this code, to these windows: the host posts to
@@ -72,10 +79,13 @@ class Recording {
   // Throws RecordError when the file cannot be written.
   explicit Recording(const std::string& path);
   ~Recording();
+  // Whether the recording stopped short, for a failed write.
+  bool failed() const { return recorder_->failed(); }
   Recording(const Recording&) = delete;
   Recording& operator=(const Recording&) = delete;
 
  private:
+  std::shared_ptr<rt::StreamFile> file_;
   std::shared_ptr<WindowTap> tap_;
   std::shared_ptr<ScriptRecorder> recorder_;
 };

@@ -1,12 +1,18 @@
 #include "rights_commands.hpp"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "exit_codes.hpp"
 #include "host_config.hpp"
 #include "input_error.hpp"
 #include "new_password.hpp"
+#include "output.hpp"
+#include "rt/file_write.hpp"
+#include "rt/printable.hpp"
 #include "rt/text.hpp"
 #include "wek40/rights_store.hpp"
 
@@ -22,17 +28,25 @@ wek40::StoreName commandStore(const Options& o) {
   return rightsStoreOf(config);
 }
 
-int dumpRights(const std::string& target, const wek40::StoreName& store) {
+int dumpRights(const Options& o, const wek40::StoreName& store) {
   const std::string text = wek40::storeAsText(store);
-  if (target == "-") {
+  if (o.modeFile == "-") {
     std::cout << text << std::flush;
-    return std::cout ? exitDone : exitFailed;
+    if (std::cout) return exitDone;
+    printError(std::string("standard output: cannot be written: ") + std::strerror(errno));
+    return exitFailed;
   }
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) {
-    std::cerr << "kove-host: " << target << ": cannot be written\n";
+  // A dump never takes the place of the store it reads (nor of its journal files)
+  // or of the configuration naming it.
+  std::vector<std::string> kept;
+  if (store.kind == wek40::StoreKind::File) {
+    for (const char* part : {"", "-wal", "-shm", "-journal"}) kept.push_back(store.name + part);
+  }
+  if (o.store.empty()) kept.push_back(o.config.value_or(KOVE_DEFAULT_CONFIG));
+  try {
+    rt::writeWholeFile(o.modeFile, text, kept);
+  } catch (const rt::FileWriteError& e) {
+    printError(e.what());
     return exitFailed;
   }
   return exitDone;
@@ -47,27 +61,9 @@ int setPassword(const std::string& userUtf8, const wek40::StoreName& store) {
   return exitDone;
 }
 
-// A field of a history line: tab, line ends, backslash and every other control
-// character written as escapes, so one record is always one line of fields.
-std::string field(const std::string& text1252) {
-  std::string out;
-  for (const char c : rt::toUtf8(text1252)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\') out += "\\\\";
-    else if (c == '\t') out += "\\t";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (byte < 0x20 || byte == 0x7f) {
-      static constexpr char hex[] = "0123456789abcdef";
-      out += "\\x";
-      out += hex[byte >> 4];
-      out += hex[byte & 0xf];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+// A field of a history line: every control character escaped, so one record is
+// always one line of fields.
+std::string field(const std::string& text1252) { return rt::printable(rt::toUtf8(text1252)); }
 
 int printHistory(const Options& o, const wek40::StoreName& store) {
   wek40::AuditFilter filter;
@@ -105,7 +101,7 @@ int runRightsCommand(const Options& o) {
     case Mode::RightsHistory:
       return printHistory(o, store);
     default:
-      return dumpRights(o.modeFile, store);
+      return dumpRights(o, store);
   }
 }
 

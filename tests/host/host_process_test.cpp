@@ -17,6 +17,7 @@
 
 #include "child_process.hpp"
 #include "pseudo_terminal.hpp"
+#include "host_run.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -30,14 +31,12 @@ constexpr const char* password = "demo-clave";
 // The journal line of a call, as the host prints it in script mode.
 std::string call(const std::string& name) { return "\t" + name; }
 
-std::vector<std::string> environment(std::vector<std::string> more) {
-  more.emplace_back("PATH=/usr/bin:/bin");
-  if (const char* home = std::getenv("HOME")) more.push_back(std::string("HOME=") + home);
-  return more;
-}
+using host_testing::demoConfig;
+using host_testing::environment;
 
-std::vector<std::string> scriptMode(const std::string& host, const std::filesystem::path& script) {
-  return {host, "--script", script.string(), "--config", KOVE_CONFIG};
+std::vector<std::string> scriptMode(const std::string& host, const std::filesystem::path& script,
+                                    const TempFolder& folder) {
+  return {host, "--script", script.string(), "--config", demoConfig(folder)};
 }
 
 const char* const adminScript =
@@ -72,8 +71,9 @@ TEST(HostProcess, PasswordLeavesTheEnvironmentAndReachesNoChild) {
   TempFolder folder;
   const auto script = folder.write("admin.kvs", adminScript);
   const auto hold = folder.path() / "release";
-  ChildProcess host(scriptMode(KOVE_HOST, script),
-                    environment({std::string("KOVE_PASSWORD=") + password, "KOVE_ADMIN_HOLD=" + hold.string()}));
+  ChildProcess host(scriptMode(KOVE_HOST, script, folder),
+                    environment(folder, {std::string("KOVE_PASSWORD=") + password, "KOVE_ADMIN_HOLD=" + hold.string()}),
+                    -1, folder.path());
   ASSERT_TRUE(host.started());
   ASSERT_TRUE(host.waitForOut("ZaPLO sign-on user=demo")) << host.out() << host.err();
 
@@ -108,9 +108,11 @@ TEST_P(EndingSignal, EndsTheSessionInOrder) {
   TempFolder folder;
   const auto script = folder.write("open.kvs", "open\nanswer ok\n");
   std::vector<std::string> argv = GetParam().windows
-                                      ? std::vector<std::string>{KOVE_HOST, "--trace", "--config", KOVE_CONFIG}
-                                      : scriptMode(KOVE_HOST, script);
-  ChildProcess host(argv, environment({std::string("KOVE_PASSWORD=") + password, "QT_QPA_PLATFORM=offscreen"}));
+                                      ? std::vector<std::string>{KOVE_HOST, "--trace", "--config", demoConfig(folder)}
+                                      : scriptMode(KOVE_HOST, script, folder);
+  ChildProcess host(argv,
+                    environment(folder, {std::string("KOVE_PASSWORD=") + password, "QT_QPA_PLATFORM=offscreen"}),
+                    -1, folder.path());
   ASSERT_TRUE(host.started());
   ASSERT_TRUE(host.waitForOut(GetParam().windows ? call("VORIS.Init") : call("NOTIFY") + "\t1\t1\t0"))
       << host.out() << host.err();
@@ -134,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndingSignal,
 TEST(HostProcess, ScriptModeLoadsNoQt) {
   TempFolder folder;
   const auto script = folder.write("open.kvs", "open\nanswer ok\n");
-  ChildProcess host(scriptMode(KOVE_HOST, script), environment({std::string("KOVE_PASSWORD=") + password}));
+  ChildProcess host(scriptMode(KOVE_HOST, script, folder),
+                    environment(folder, {std::string("KOVE_PASSWORD=") + password}), -1, folder.path());
   ASSERT_TRUE(host.started());
   ASSERT_TRUE(host.waitForOut(call("NOTIFY") + "\t1\t1\t0")) << host.out() << host.err();
   const std::string maps = readFile("/proc/" + std::to_string(host.pid()) + "/maps");
@@ -151,7 +154,7 @@ TEST(HostProcess, AwayFromItsLibraryTheProgramNamesIt) {
   TempFolder folder;
   const auto alone = folder.path() / "kove-host";
   std::filesystem::copy_file(KOVE_HOST, alone);
-  ChildProcess host({alone.string(), "--script", "none.kvs"}, environment({}));
+  ChildProcess host({alone.string(), "--script", "none.kvs"}, environment(folder, {}), -1, folder.path());
   ASSERT_TRUE(host.started());
   EXPECT_EQ(host.wait(), 127);
   EXPECT_NE(host.err().find("libkove_host_core.so cannot be loaded"), std::string::npos) << host.err();
@@ -166,7 +169,8 @@ TEST(HostProcess, OptionChosenJustBeforeTheEndDoesNotStallIt) {
                                    "press ?Button7\n"
                                    "wait idle\n"
                                    "choose ?List1 \"Oficios, Puestos o Cargos\"\n");
-  ChildProcess host(scriptMode(KOVE_HOST, script), environment({std::string("KOVE_PASSWORD=") + password}));
+  ChildProcess host(scriptMode(KOVE_HOST, script, folder),
+                    environment(folder, {std::string("KOVE_PASSWORD=") + password}), -1, folder.path());
   ASSERT_TRUE(host.started());
   EXPECT_EQ(host.wait(), 0) << host.err();
   EXPECT_EQ(host.err(), "");
@@ -185,7 +189,8 @@ TEST(HostProcess, ScreenshotForAUserWithoutTheMenuSaysTheMenuEnded) {
                                    "[rights]\nfile = rights.ini\n");
   const auto picture = folder.path() / "menu.png";
   ChildProcess host({KOVE_HOST, "--screenshot", picture.string(), "--config", config.string()},
-                    environment({std::string("KOVE_PASSWORD=") + password, "QT_QPA_PLATFORM=offscreen"}));
+                    environment(folder, {std::string("KOVE_PASSWORD=") + password, "QT_QPA_PLATFORM=offscreen"}),
+                    -1, folder.path());
   ASSERT_TRUE(host.started());
   EXPECT_EQ(host.wait(), 1);
   EXPECT_NE(host.err().find("kove-host: the menu ended without opening its window\n"), std::string::npos)
@@ -205,7 +210,7 @@ TEST_P(PromptInterrupted, LeavesTheTerminalEchoing) {
   Terminal terminal;
   ASSERT_GE(terminal.slave(), 0);
   ASSERT_EQ(terminal.echoes(), true);
-  ChildProcess host(scriptMode(KOVE_HOST, script), environment({}), terminal.slave());
+  ChildProcess host(scriptMode(KOVE_HOST, script, folder), environment(folder, {}), terminal.slave(), folder.path());
   ASSERT_TRUE(host.started());
   ASSERT_TRUE(host.waitForErr("Contrase")) << host.err();
   EXPECT_EQ(terminal.echoes(), false);
@@ -240,8 +245,8 @@ TEST_P(AdministrationUnstartable, TheMenuTellsTheUser) {
     fs::permissions(program, fs::perms::owner_read | fs::perms::owner_write);
   }
   const auto script = folder.write("admin.kvs", std::string(adminScript) + "close\nwait closed\n");
-  ChildProcess host(scriptMode((folder.path() / "kove-host").string(), script),
-                    environment({std::string("KOVE_PASSWORD=") + password}));
+  ChildProcess host(scriptMode((folder.path() / "kove-host").string(), script, folder),
+                    environment(folder, {std::string("KOVE_PASSWORD=") + password}), -1, folder.path());
   ASSERT_TRUE(host.started());
   EXPECT_EQ(host.wait(), 0) << host.err();
   EXPECT_NE(host.out().find(call("RUN") + "\tZaPLO.exe\tdemo,***,1,ADM,Demostracion S.A.\tnowait\t-1"),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "child_process.hpp"
+#include "host_run.hpp"
 #include "pseudo_terminal.hpp"
 #include "temp_folder.hpp"
 
@@ -23,8 +24,7 @@ constexpr int signOnRefused = 3;
 class HostSignOn : public testing::Test {
  protected:
   HostSignOn() {
-    const std::filesystem::path config = std::filesystem::path(KOVE_CONFIG).parent_path();
-    std::filesystem::copy_file(config / "demo-rights.ini", folder.path() / "demo-rights.ini");
+    std::filesystem::copy_file(KOVE_SOURCE_DIR "/config/demo-rights.ini", folder.path() / "demo-rights.ini");
     folder.write("users.kvs", "open\nsession GLO:USUARIO WEK:USUARIO\nclose\nwait closed\n");
   }
   // Runs the script with a configuration of these sections and this password.
@@ -32,7 +32,7 @@ class HostSignOn : public testing::Test {
     const auto ini = folder.write("c.ini", "[glo]\ngrupo = ADM\n[wek]\naplicacion = HOJASVIDA\n" + sections);
     host_.emplace(std::vector<std::string>{KOVE_HOST, "--script", (folder.path() / "users.kvs").string(),
                                            "--config", ini.string()},
-                  std::vector<std::string>{"KOVE_PASSWORD=" + password, "PATH=/usr/bin:/bin"});
+                  host_testing::environment(folder, {"KOVE_PASSWORD=" + password}), -1, folder.path());
     return host_->wait();
   }
   const ChildProcess& host() const { return *host_; }
@@ -101,7 +101,7 @@ TEST_F(HostSignOn, SetPasswordAsksTwiceAtTheTerminal) {
     ASSERT_GE(terminal.slave(), 0);
     ChildProcess setting({"/usr/bin/setsid", "-c", KOVE_HOST, "--set-password", "demo", "--store",
                           (folder.path() / "s.db").string()},
-                         {"PATH=/usr/bin:/bin"}, terminal.slave());
+                         host_testing::environment(folder, {}), terminal.slave(), folder.path());
     ASSERT_TRUE(terminal.waitFor("Nueva contrase\xC3\xB1" "a de demo: ")) << c.name;
     EXPECT_EQ(terminal.echoes(), false) << c.name;
     ASSERT_TRUE(terminal.type("Clave-9"));

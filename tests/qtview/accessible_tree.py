@@ -5,9 +5,11 @@ security question's message box, the focus they report and the level of the
 tree's rows. Run under Xvfb, a window manager and a private D-Bus session:
     accessible_tree.py KOVE_HOST CONFIG"""
 import os
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
@@ -126,11 +128,16 @@ def top_named(app, prefix):
 
 
 def main():
-    host, config = sys.argv[1], sys.argv[2]
+    host, config_folder = sys.argv[1], sys.argv[2]
+    # The host runs on a copy of the demo configuration, in a folder of its own:
+    # the store it makes and what else it writes never land in the source tree.
+    scratch = tempfile.TemporaryDirectory(prefix="kove-accessible-")
+    config = shutil.copytree(config_folder, os.path.join(scratch.name, "config"))
+    xdg = os.path.join(scratch.name, "xdg")
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
-               KOVE_PASSWORD="demo-clave")
+               KOVE_PASSWORD="demo-clave", XDG_CONFIG_HOME=xdg, XDG_DATA_HOME=xdg, XDG_STATE_HOME=xdg)
     pyatspi.Registry.getDesktop(0)  # starts the accessibility bus before the host
-    process = subprocess.Popen([host, "--config", config], env=env)
+    process = subprocess.Popen([host, "--config", os.path.join(config, "demo.ini")], env=env, cwd=scratch.name)
     try:
         app = wait_for(lambda: application(process.pid))
         check(app is not None, "the host is not on the accessibility bus")

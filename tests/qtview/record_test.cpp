@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <cerrno>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "fixture.hpp"
 #include "headless/headless.hpp"
 #include "recorder.hpp"
+#include "rt/file_write.hpp"
 #include "rt/journal.hpp"
 #include "rt/window.hpp"
 #include "script.hpp"
@@ -150,13 +152,13 @@ class RecordTest : public QObject {
     QFETCH(std::vector<Posted>, posted);
     QFETCH(QString, lines);
     auto tap = std::make_shared<host::WindowTap>(std::make_shared<headless::HeadlessBackend>());
-    auto out = std::make_unique<std::ostringstream>();
-    const std::ostringstream& written = *out;
-    const auto recorder = std::make_shared<host::ScriptRecorder>(std::move(out), tap);
+    std::string written;
+    const auto recorder =
+        std::make_shared<host::ScriptRecorder>([&written](const std::string& line) { written += line; }, tap);
     tap->setObserver(recorder);
     tap->opened(definition(), shownAs(1));
     tap->opened(definition(), shownAs(2));
-    const std::size_t opening = written.str().size();
+    const std::size_t opening = written.size();
     for (const Posted& p : posted) {
       if (p.edit) {
         recorder->edited(p.window, p.event.field, *p.edit);
@@ -164,8 +166,31 @@ class RecordTest : public QObject {
         recorder->posted(p.window, p.event);
       }
     }
-    QCOMPARE(written.str().substr(0, opening), std::string("wait window W1\nwait window W1\n"));
-    QCOMPARE(written.str().substr(opening), lines.toStdString());
+    QCOMPARE(written.substr(0, opening), std::string("wait window W1\nwait window W1\n"));
+    QCOMPARE(written.substr(opening), lines.toStdString());
+    tap->setObserver(nullptr);
+  }
+
+  // A line the file cannot take ends the recording: nothing after it is written,
+  // so the script never replays less than the user did without saying so.
+  void aLineThatCannotBeWrittenEndsTheRecording() {
+    auto tap = std::make_shared<host::WindowTap>(std::make_shared<headless::HeadlessBackend>());
+    std::string written;
+    int lines = 0;
+    const auto recorder = std::make_shared<host::ScriptRecorder>(
+        [&](const std::string& line) {
+          if (++lines == 2) throw rt::FileWriteError("r.kvs", "No space left on device", ENOSPC);
+          written += line;
+        },
+        tap);
+    tap->setObserver(recorder);
+    tap->opened(definition(), shownAs(1));
+    QVERIFY(!recorder->failed());
+    tap->opened(definition(), shownAs(2));
+    recorder->posted(2, input(rt::event::CloseWindow));
+    QVERIFY(recorder->failed());
+    QCOMPARE(written, std::string("wait window W1\n"));
+    QCOMPARE(lines, 2);
     tap->setObserver(nullptr);
   }
 

@@ -46,7 +46,7 @@ TEST_F(PostgresStore, ANewerStoreIsRefusedSayingWhy) {
     wek40::loadRightsStore(store);
     FAIL() << "loaded";
   } catch (const wek40::RightsStoreError& e) {
-    EXPECT_NE(std::string(e.what()).find("rights server has schema version 7, newer than this program's 3"),
+    EXPECT_NE(std::string(e.what()).find("rights server has schema version 7, newer than this program's 4"),
               std::string::npos)
         << e.what();
   }

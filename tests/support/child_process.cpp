@@ -9,7 +9,8 @@
 
 namespace testing_support {
 
-ChildProcess::ChildProcess(std::vector<std::string> argv, std::vector<std::string> env, int stdinFd) {
+ChildProcess::ChildProcess(std::vector<std::string> argv, std::vector<std::string> env, int stdinFd,
+                           const std::string& workingFolder) {
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return;
   if (::pipe2(err, O_CLOEXEC) != 0) {
@@ -22,6 +23,7 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, std::vector<std::strin
   if (stdinFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
   std::vector<char*> argp, envp;
   for (auto& a : argv) argp.push_back(a.data());
   argp.push_back(nullptr);

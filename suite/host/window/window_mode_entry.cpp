@@ -76,6 +76,7 @@ int runWindows(host::WindowMode& o) {
       result = host::screenshotMenu(session.launcher(), *backend, o.screenshot, o.expanded) ? 0 : 1;
     }
     // What the ending does is no user's doing.
+    if (recording && recording->failed()) result = host::exitFailed;
     recording.reset();
     // No thread may wait on a GUI that stops: open boxes are answered, views closed.
     backend->shutdown();

@@ -1,9 +1,4 @@
 // The help generator: writes an outline of a menu's tree to a text file.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -11,7 +6,9 @@
 #include <utility>
 
 #include "modules/hup.hpp"
+#include "rt/file_write.hpp"
 #include "rt/journal.hpp"
+#include "rt/printable.hpp"
 
 namespace {
 
@@ -45,31 +42,6 @@ std::string outlineOf(std::string_view title, rt::Queue<Hup::MenuNode>& tree) {
   return text;
 }
 
-bool writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// The outline is written to a new file of its own beside the target and renamed
-// over it: a link planted at the target is replaced, never followed, and a
-// reader sees the old outline or the new one, never half of one.
-bool writeFile(const std::filesystem::path& path, const std::string& text) {
-  std::string temporary = path.string() + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  bool written = ::fchmod(fd, 0644) == 0 && writeAll(fd, text);
-  // Closing reports what the disk could not take.
-  written = ::close(fd) == 0 && written;
-  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temporary.c_str());
-  return false;
-}
-
 }  // namespace
 
 namespace Hup {
@@ -87,8 +59,11 @@ std::filesystem::path helpFolder() {
 void GenAyuda(std::string_view procedure, std::string_view title, rt::Queue<MenuNode>& tree) {
   const std::filesystem::path path = outlinePath(procedure);
   // The caller relies on no result: a file that cannot be written is only told.
-  if (!writeFile(path, outlineOf(title, tree)))
-    std::fprintf(stderr, "Hup:GenAyuda: cannot write %s\n", path.c_str());
+  try {
+    rt::writeWholeFile(path.string(), outlineOf(title, tree));
+  } catch (const rt::FileWriteError& e) {
+    std::fprintf(stderr, "Hup:GenAyuda: %s\n", rt::printable(e.what()).c_str());
+  }
   rt::journal().record("Hup:GenAyuda", {std::string(procedure), std::string(title),
                                         std::to_string(tree.records()), path.string()});
 }

@@ -42,6 +42,7 @@ class PostgresConnection : public SqlConnection {
   void execute(std::string_view sql) override { check(Result(PQexec(conn_.get(), std::string(sql).c_str()))); }
 
   void prepare(std::span<const std::string_view> statements) override {
+    execute("DEALLOCATE ALL");
     statements_.assign(statements.begin(), statements.end());
     prepareAll();
   }
@@ -109,6 +110,9 @@ class PostgresConnection : public SqlConnection {
     check(Result(PQexecParams(conn_.get(), "INSERT INTO rights_schema (version) VALUES ($1)", 1,
                               nullptr, values, nullptr, nullptr, 0)));
   }
+
+  // Only the database's owner may change the schema on a server.
+  std::optional<std::vector<std::string>> schemaObjects() override { return std::nullopt; }
 
   const std::string& name() const override { return name_; }
 

@@ -1,9 +1,4 @@
 // The rights questions of the suite, answered from the rights store in force.
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -14,6 +9,7 @@
 #include "postgres_connection.hpp"
 #include "rights_store.hpp"
 #include "rt/journal.hpp"
+#include "store_file.hpp"
 #include "wek40/wek40.hpp"
 
 namespace wek40 {
@@ -143,33 +139,15 @@ void unloadRights() { setStore(nullptr); }
 
 void copyTextIntoStore(const std::string& textFile, const StoreName& store) {
   const RightsTable table = readRightsFile(textFile);
-  openStore(store, true)->replace(table,
-                                  keyedCaller(callerNow(systemAccount(), "kove-host --load-rights")));
+  const Caller loading = keyedCaller(callerNow(systemAccount(), "kove-host --load-rights"));
+  if (store.kind == StoreKind::File && createStoreFile(store.name, [&] { return table; }, loading)) return;
+  openStore(store, true)->replace(table, loading);
 }
 
 void createStoreFileFrom(const std::string& textFile, const std::string& storeFile,
                          const std::string& password) {
-  namespace fs = std::filesystem;
-  if (fs::exists(storeFile)) return;
-  const std::string building = storeFile + ".new-" + std::to_string(::getpid());
-  fs::remove(building);
-  try {
-    const RightsTable table = readRightsFile(textFile);
-    const Caller seeding = keyedCaller(callerNow(systemAccount(), "kove-host seed"));
-    const auto store = openStore({StoreKind::File, building}, true);
-    store->replace(table, seeding);
-    if (!password.empty())
-      for (const auto& [user, keys] : table.users) store->setPassword(user, password, seeding);
-  } catch (...) {
-    fs::remove(building);
-    throw;
-  }
-  // link() never replaces: a store another host made meanwhile is kept.
-  const bool linked = ::link(building.c_str(), storeFile.c_str()) == 0;
-  const int error = errno;
-  fs::remove(building);
-  if (!linked && error != EEXIST)
-    throw RightsStoreError("cannot create the rights store " + storeFile + ": " + std::strerror(error));
+  createStoreFile(storeFile, [&] { return readRightsFile(textFile); },
+                  keyedCaller(callerNow(systemAccount(), "kove-host seed")), password);
 }
 
 std::string storeAsText(const StoreName& store) { return rightsText(openStore(store, false)->table()); }

@@ -9,10 +9,11 @@
 namespace wek40 {
 
 // The schema version this library writes and reads.
-inline constexpr int rightsSchemaVersion = 3;
+inline constexpr int rightsSchemaVersion = 4;
 
 // Creates the schema on an empty database and migrates an older one; refuses a
-// newer one. Throws RightsStoreError.
-std::unique_ptr<RightsStore> makeSqlRightsStore(std::unique_ptr<SqlConnection> connection);
+// version that is negative or newer, and a schema holding objects of others.
+// Throws RightsStoreError.
+KOVE_API std::unique_ptr<RightsStore> makeSqlRightsStore(std::unique_ptr<SqlConnection> connection);
 
 }  // namespace wek40
