@@ -151,13 +151,13 @@ void Figures::timeStartup(const std::string& binDir, const std::string& demoConf
   const std::string config = (folder / "demo.ini").string();
   const std::string shot = (std::filesystem::temp_directory_path() / "kove-bench-startup.png").string();
   const auto window = pairedMedians({binDir + "/kove-host", "--screenshot", shot, "--config", config},
-                                    {"KOVE_PASSWORD=bench-clave"}, {binDir + "/bare_qt_window", shot},
+                                    {"KOVE_PASSWORD=demo-clave"}, {binDir + "/bare_qt_window", shot},
                                     {"QT_QPA_PLATFORM=offscreen"}, binDir + "/libfirst_paint_mark.so");
   std::filesystem::remove(shot);
   const std::string script = (std::filesystem::temp_directory_path() / "kove-bench-empty.kvs").string();
   std::ofstream(script).flush();
   const auto scripted = pairedMedians({binDir + "/kove-host", "--script", script, "--config", config},
-                                      {"KOVE_PASSWORD=bench-clave"}, {binDir + "/bare_program"}, {});
+                                      {"KOVE_PASSWORD=demo-clave"}, {binDir + "/bare_program"}, {});
   std::filesystem::remove(script);
   if (!window || !scripted) std::fprintf(stderr, "start-up: a program run failed\n");
   if (window) {

@@ -62,9 +62,11 @@ const std::array rules{
          "set a user's password in a store file (read from the terminal, or one line of stdin)"},
     Rule{"rights-history", nullptr, Mode::RightsHistory, {}, nullptr,
          "print the audit of a store's changes, one tab-separated line a record"},
+    Rule{"init-server", nullptr, Mode::InitServer, {}, nullptr,
+         "create or migrate the rights store on the server (its owner, once)"},
     Rule{"config", "FILE", std::nullopt,
          {Mode::Window, Mode::Script, Mode::Screenshot, Mode::LoadRights, Mode::DumpRights, Mode::SetPassword,
-          Mode::RightsHistory},
+          Mode::RightsHistory, Mode::InitServer},
          [](Options& o, const char* v) { o.config = v; }, "the configuration file"},
     Rule{"store", "FILE", std::nullopt, rightsCommands, [](Options& o, const char* v) { o.store = v; },
          "a rights store file, instead of the configuration's store"},
@@ -90,6 +92,7 @@ const char* const synopsis =
     "       kove-host --dump-rights FILE [--store FILE | --config FILE]\n"
     "       kove-host --set-password USER [--store FILE | --config FILE]\n"
     "       kove-host --rights-history [--user USER] [--since YYYY-MM-DD] [--store FILE | --config FILE]\n"
+    "       kove-host --init-server [--config FILE]\n"
     "       kove-host --help | --version\n";
 
 std::string dashed(const Rule& r) { return std::string("--") + r.name; }
@@ -172,7 +175,9 @@ void printHelp(std::ostream& out) {
     left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
     out << left << r.help << '\n';
   }
-  out << "\nThe password comes from KOVE_PASSWORD, else it is asked for.\n"
+  out << "\nWithout --config: the file KOVE_CONFIG names, else $XDG_CONFIG_HOME/kove/kove.ini\n"
+         "(~/.config/kove/kove.ini), else " KOVE_SYSCONFDIR "/kove/kove.ini.\n"
+         "The password comes from KOVE_PASSWORD, else it is asked for.\n"
          "Exit codes: 0 done, 1 failed, 2 bad command line or input, 3 sign-on refused,\n"
          "128+N ended by signal N.\n";
 }

@@ -16,6 +16,7 @@ enum class Mode {
   DumpRights,  // --dump-rights FILE
   SetPassword,    // --set-password USER
   RightsHistory,  // --rights-history
+  InitServer,     // --init-server
   Help,        // --help
   Version,     // --version
 };

@@ -2,11 +2,13 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 
 #include "denta/session.hpp"
+#include "rt/user_folders.hpp"
 #include "wek40/rights_store.hpp"
 #include "wek40/wek40.hpp"
 #include "wl/ini_reader.hpp"
@@ -156,8 +158,8 @@ void checkRights(const HostConfig& c) {
   // Never echoed: the value may hold the very password it must not.
   if (!c.rightsServer.empty() && wek40::conninfoHoldsPassword(c.rightsServer))
     throw ConfigError(c.file, 0,
-                      "[rights] server must not hold a password (libpq takes it from PGPASSWORD or "
-                      "~/.pgpass)");
+                      "[rights] server must not hold a password or sslpassword (the password is the "
+                      "signed-on user's, or in ~/.pgpass)");
 }
 
 // The user who signs on is the user of both GLO and WEK.
@@ -178,6 +180,21 @@ wek40::StoreName rightsStoreOf(const HostConfig& c) {
 
 ConfigError::ConfigError(const std::string& file, int line, const std::string& what)
     : InputError(where(file, line) + ": " + what) {}
+
+std::string findHostConfig(const std::optional<std::string>& given) {
+  if (given) return *given;
+  if (const char* named = std::getenv("KOVE_CONFIG"); named && *named) return named;
+  const std::filesystem::path userFolder = rt::suiteFolder(rt::configHome());
+  std::string looked = "KOVE_CONFIG unset";
+  for (const std::filesystem::path& candidate :
+       {userFolder.empty() ? userFolder : userFolder / "kove.ini", std::filesystem::path(systemConfigFile)}) {
+    if (candidate.empty()) continue;
+    std::error_code ec;
+    if (std::filesystem::exists(candidate, ec)) return candidate.string();
+    looked += ", " + candidate.string();
+  }
+  throw InputError("no configuration found (" + looked + "): give --config FILE");
+}
 
 HostConfig loadHostConfig(const std::string& path) {
   Reader reader(path);
@@ -200,10 +217,20 @@ void applySession(const HostConfig& c) {
   denta::startSession(c.session);
   if (!c.rightsFile.empty()) {
     wek40::loadRightsFile(c.rightsFile);
+  } else if (!c.rightsServer.empty()) {
+    // The server's rights come with the sign-on, which needs the password
+    // (loadSignedOnRights); never as the role libpq would choose.
+    if (c.session.usuario.empty())
+      throw ConfigError(c.file, 0, "a rights server needs the user who signs on ([glo] usuario)");
   } else {
     if (!c.rightsSeed.empty()) wek40::createStoreFileFrom(c.rightsSeed, c.rightsStore, c.seedPassword);
     wek40::loadRightsStore(rightsStoreOf(c));
   }
+}
+
+void loadSignedOnRights(const HostConfig& c, const std::string& password) {
+  if (!c.rightsServer.empty())
+    wek40::loadRightsStore({wek40::StoreKind::Server, c.rightsServer, {c.session.usuario, password}});
 }
 
 void setMenuRequest(BYTE request) { denta::GlobalRequest() = request; }

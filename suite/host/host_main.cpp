@@ -50,10 +50,11 @@ int runScript(const host::Options& o, const host::HostConfig& config, const host
 
 int runSession(const host::Options& o, std::optional<std::string> password, const host::SignalWatch& endSignals,
                int argc, char** argv) {
-  // The window modes read the fonts while the configuration, the store and Qt load.
+  // The window modes read the fonts while the configuration, the store and Qt load
+  // (with no display to show them on, there is nothing to read them for).
   std::optional<host::FontConfigWarmup> fonts;
-  if (o.mode != host::Mode::Script) fonts.emplace();
-  const host::HostConfig config = host::loadHostConfig(o.config.value_or(KOVE_DEFAULT_CONFIG));
+  if (o.mode == host::Mode::Screenshot || (o.mode == host::Mode::Window && !host::displayMissing())) fonts.emplace();
+  const host::HostConfig config = host::loadHostConfig(host::findHostConfig(o.config));
   host::noteUncheckedSignOn(config);
   host::applySession(config);
   if (o.mode == host::Mode::Script) {
@@ -110,6 +111,7 @@ int kove_host_main(int argc, char** argv) {
       case host::Mode::DumpRights:
       case host::Mode::SetPassword:
       case host::Mode::RightsHistory:
+      case host::Mode::InitServer:
         return host::runRightsCommand(options);
       case host::Mode::Window:
       case host::Mode::Script:

@@ -22,7 +22,7 @@ namespace {
 // The store a rights command works on: --store, or the configuration's.
 wek40::StoreName commandStore(const Options& o) {
   if (!o.store.empty()) return {wek40::StoreKind::File, o.store};
-  const std::string file = o.config.value_or(KOVE_DEFAULT_CONFIG);
+  const std::string file = findHostConfig(o.config);
   const HostConfig config = loadHostConfig(file);
   if (!config.rightsFile.empty()) throw ConfigError(file, 0, "names a rights file, not a store: give --store FILE");
   return rightsStoreOf(config);
@@ -42,7 +42,7 @@ int dumpRights(const Options& o, const wek40::StoreName& store) {
   if (store.kind == wek40::StoreKind::File) {
     for (const char* part : {"", "-wal", "-shm", "-journal"}) kept.push_back(store.name + part);
   }
-  if (o.store.empty()) kept.push_back(o.config.value_or(KOVE_DEFAULT_CONFIG));
+  if (o.store.empty()) kept.push_back(findHostConfig(o.config));
   try {
     rt::writeWholeFile(o.modeFile, text, kept);
   } catch (const rt::FileWriteError& e) {
@@ -61,7 +61,7 @@ int setPassword(const std::string& userUtf8, const wek40::StoreName& store) {
   return exitDone;
 }
 
-// A field of a history line: every control character escaped, so one record is
+// A field of a history line, escaped as the journal's are, so one record is
 // always one line of fields.
 std::string field(const std::string& text1252) { return rt::printable(rt::toUtf8(text1252)); }
 
@@ -88,9 +88,27 @@ int printHistory(const Options& o, const wek40::StoreName& store) {
   return std::cout ? exitDone : exitFailed;
 }
 
+// Run by the database's owner, as the role its conninfo, PGUSER or the system
+// account names; the password from ~/.pgpass (or none, with peer authentication).
+int initServer(const Options& o) {
+  const std::string file = findHostConfig(o.config);
+  const HostConfig config = loadHostConfig(file);
+  if (config.rightsServer.empty())
+    throw ConfigError(file, 0, "names no rights server: --init-server needs [rights] server = ...");
+  const wek40::ServerSchemaChange change = wek40::initServerStore(rightsStoreOf(config));
+  if (change.found == change.now)
+    std::cout << "kove-host: the rights server's schema kove is at version " << change.now << ", nothing to do\n";
+  else if (change.found == 0)
+    std::cout << "kove-host: schema kove created on the rights server, version " << change.now << '\n';
+  else
+    std::cout << "kove-host: schema kove migrated from version " << change.found << " to " << change.now << '\n';
+  return std::cout.flush() ? exitDone : exitFailed;
+}
+
 }  // namespace
 
 int runRightsCommand(const Options& o) {
+  if (o.mode == Mode::InitServer) return initServer(o);
   const wek40::StoreName store = commandStore(o);
   switch (o.mode) {
     case Mode::LoadRights:

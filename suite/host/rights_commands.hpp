@@ -4,8 +4,8 @@
 
 namespace host {
 
-// --load-rights, --dump-rights, --set-password and --rights-history; the exit code. Throws what the configuration,
-// the rights file or the store refuse.
+// --load-rights, --dump-rights, --set-password, --rights-history and --init-server;
+// the exit code. Throws what the configuration, the rights file or the store refuse.
 int runRightsCommand(const Options& options);
 
 }  // namespace host

@@ -16,7 +16,10 @@ std::optional<wek40::SignOnAnswer> refusedSignOn(const HostConfig& config, const
   const std::string& user = config.session.usuario;
   const wek40::SignOnAnswer answer = wek40::signOnToStore(rightsStoreOf(config), user, password, config.signOn,
                                                           wek40::callerNow(user, "kove-host"));
-  if (answer == wek40::SignOnAnswer::Accepted) return std::nullopt;
+  if (answer == wek40::SignOnAnswer::Accepted) {
+    loadSignedOnRights(config, password);
+    return std::nullopt;
+  }
   std::cerr << "kove-host: sign-on refused for " << rt::toUtf8(user) << ": "
             << (answer == wek40::SignOnAnswer::Locked ? "locked after too many failed sign-ons"
                                                       : "wrong user or password")

@@ -2,6 +2,7 @@
 // its children's hold, the terminal it leaves behind, and what the menu says
 // when the administration program cannot start.
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -13,11 +14,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "child_process.hpp"
-#include "pseudo_terminal.hpp"
 #include "host_run.hpp"
+#include "pseudo_terminal.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -202,17 +204,18 @@ using Terminal = testing_support::PseudoTerminal;
 
 class PromptInterrupted : public testing::TestWithParam<Ending> {};
 
-// Interrupted at the password prompt, the host gives the terminal back with
-// its echo on.
+// Interrupted at the password prompt, asked on its terminal, the host gives the
+// terminal back with its echo on.
 TEST_P(PromptInterrupted, LeavesTheTerminalEchoing) {
   TempFolder folder;
   const auto script = folder.write("open.kvs", "open\n");
   Terminal terminal;
   ASSERT_GE(terminal.slave(), 0);
   ASSERT_EQ(terminal.echoes(), true);
-  ChildProcess host(scriptMode(KOVE_HOST, script, folder), environment(folder, {}), terminal.slave(), folder.path());
+  ChildProcess host(scriptMode(KOVE_HOST, script, folder), environment(folder, {}), -1, folder.path(),
+                    terminal.name());
   ASSERT_TRUE(host.started());
-  ASSERT_TRUE(host.waitForErr("Contrase")) << host.err();
+  ASSERT_TRUE(terminal.waitFor("Contrase")) << host.err();
   EXPECT_EQ(terminal.echoes(), false);
   ::kill(host.pid(), GetParam().signal);
   EXPECT_EQ(host.wait(), 128 + GetParam().signal) << host.err();
@@ -232,20 +235,23 @@ void PrintTo(const Unstartable& c, std::ostream* os) { *os << c.name; }
 
 class AdministrationUnstartable : public testing::TestWithParam<Unstartable> {};
 
-// A host (the program and its library) in a folder of its own, without a runnable
+// A host (the program and its libraries) in a tree of its own, without a runnable
 // ZaPLO.exe beside it or on PATH: the menu tells the user.
 TEST_P(AdministrationUnstartable, TheMenuTellsTheUser) {
   TempFolder folder;
   namespace fs = std::filesystem;
-  fs::copy_file(KOVE_HOST, folder.path() / "kove-host");
-  fs::copy_file(fs::path(KOVE_HOST).parent_path() / "libkove_host_core.so", folder.path() / "libkove_host_core.so");
-  fs::copy_file(KOVE_MODULE, folder.path() / fs::path(KOVE_MODULE).filename());
+  fs::create_directory(folder.path() / "bin");
+  fs::copy_file(KOVE_HOST, folder.path() / "bin/kove-host");
+  // The libraries where the program looks for them: the build's own folder.
+  const fs::path libraries = folder.path() / "bin" / KOVE_LIBDIR_FROM_BINDIR;
+  fs::create_directories(libraries.parent_path());
+  fs::create_directory_symlink(fs::path(KOVE_MODULE).parent_path(), libraries);
   if (GetParam().present) {
-    const auto program = folder.write("ZaPLO.exe", "#!/bin/sh\nexit 0\n");
+    const auto program = folder.write("bin/ZaPLO.exe", "#!/bin/sh\nexit 0\n");
     fs::permissions(program, fs::perms::owner_read | fs::perms::owner_write);
   }
   const auto script = folder.write("admin.kvs", std::string(adminScript) + "close\nwait closed\n");
-  ChildProcess host(scriptMode((folder.path() / "kove-host").string(), script, folder),
+  ChildProcess host(scriptMode((folder.path() / "bin/kove-host").string(), script, folder),
                     environment(folder, {std::string("KOVE_PASSWORD=") + password}), -1, folder.path());
   ASSERT_TRUE(host.started());
   EXPECT_EQ(host.wait(), 0) << host.err();

@@ -87,7 +87,7 @@ TEST_F(HostSignOn, TooManyFailuresLockTheUserForEveryLaterRun) {
 }
 
 // --set-password at a terminal: typed twice, without echo, on the controlling
-// terminal (setsid -c makes the pseudo-terminal the program's).
+// terminal.
 TEST_F(HostSignOn, SetPasswordAsksTwiceAtTheTerminal) {
   struct Case {
     const char* name;
@@ -99,9 +99,8 @@ TEST_F(HostSignOn, SetPasswordAsksTwiceAtTheTerminal) {
     ASSERT_EQ(run(std::string("[glo]\nusuario = demo\n") + store, "Clave-7"), 0) << host().err();
     testing_support::PseudoTerminal terminal;
     ASSERT_GE(terminal.slave(), 0);
-    ChildProcess setting({"/usr/bin/setsid", "-c", KOVE_HOST, "--set-password", "demo", "--store",
-                          (folder.path() / "s.db").string()},
-                         host_testing::environment(folder, {}), terminal.slave(), folder.path());
+    ChildProcess setting({KOVE_HOST, "--set-password", "demo", "--store", (folder.path() / "s.db").string()},
+                         host_testing::environment(folder, {}), -1, folder.path(), terminal.name());
     ASSERT_TRUE(terminal.waitFor("Nueva contrase\xC3\xB1" "a de demo: ")) << c.name;
     EXPECT_EQ(terminal.echoes(), false) << c.name;
     ASSERT_TRUE(terminal.type("Clave-9"));

@@ -3,6 +3,7 @@
 // the GUI thread, and message boxes from either side.
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "fixture.hpp"
+#include "qtview/translations.hpp"
 #include "rt/window.hpp"
 
 namespace {
@@ -106,6 +108,14 @@ class BackendTest : public QObject {
   void cleanup() {
     fixture::endOnFailure();
     QVERIFY(fixture::closeAll());
+  }
+
+  void qtsOwnTextsSpeakSpanish() {
+    QVERIFY(qtview::loadQtTranslations(*qApp));
+    // The password dialog's buttons, as QInputDialog makes them.
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Ok)->text().remove(QLatin1Char('&')), QStringLiteral("Aceptar"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancelar"));
   }
 
   void treeParentsFollowTheLevels() {

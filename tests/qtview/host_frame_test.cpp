@@ -77,11 +77,34 @@ class HostFrameTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(logged().contains(QStringLiteral("Menú abierto")), bound);
     QTRY_VERIFY_WITH_TIMEOUT(!rt::openWindows("P1$WINDOW").empty(), bound);
     QVERIFY(fixture::drawn(rt::openWindows("P1$WINDOW").front()));
-    // The menu took the keyboard; back to the frame, as a user would.
-    frame_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
-    QTest::keyClick(frame_.get(), Qt::Key_M, Qt::ControlModifier);
+    // The menu took the keyboard; the frame's shortcuts work from there too.
+    QWidget* menu = fixture::viewOf(rt::openWindows("P1$WINDOW").front());
+    menu->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(menu));
+    QTest::keyClick(menu, Qt::Key_M, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(logged().contains(QStringLiteral("Evento 99999 enviado a 1 menú")), bound);
+    QTest::keyClick(menu, Qt::Key_E, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(logged().contains(QStringLiteral("Evento 1024 enviado a 1 menú")), bound);
+    QTest::keyClick(menu, Qt::Key_O, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(rt::openWindows("P1$WINDOW").size(), std::size_t{2}, bound);
+  }
+
+  void aNotificationBecomesASpanishLine_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("parameter");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("a menu opened") << 1 << 0 << QStringLiteral("Menú abierto (hilo 3)");
+    QTest::newRow("hidden after starting a procedure")
+        << 2 << 7 << QStringLiteral("Menú oculto (hilo 3); último procedimiento en el hilo 7");
+    QTest::newRow("hidden having started nothing")
+        << 2 << 0 << QStringLiteral("Menú oculto (hilo 3); no ha iniciado ningún procedimiento");
+    QTest::newRow("another code") << 9 << 4 << QStringLiteral("Notificación 9 del hilo 3, parámetro 4");
+  }
+  void aNotificationBecomesASpanishLine() {
+    QFETCH(int, code);
+    QFETCH(int, parameter);
+    QFETCH(QString, line);
+    QCOMPARE(host::describeNotification(static_cast<unsigned long>(code), 3, parameter), line);
   }
 
   void aStartedOptionAndItsEndAreLogged() {

@@ -1,6 +1,7 @@
 #!/bin/sh
 # kove-host run as a program: what it does with arguments and script files it
-# cannot use, and how a script that leaves a message box open ends.
+# cannot use, how a script that leaves a message box open ends, and window mode
+# started where there is no display.
 # usage: kove_host_runs.sh KOVE-HOST SOURCE-FOLDER
 set -u
 host=$1
@@ -18,11 +19,14 @@ export KOVE_PASSWORD
 failed=0
 
 # expect NAME EXIT-CODE TEXT -- ARGUMENTS...: the run exits with EXIT-CODE and
-# prints TEXT (on stdout or stderr).
+# prints TEXT (on stdout or stderr). The environment of the run: $with (env's
+# arguments), none when empty.
+with=
 expect() {
   name=$1 code=$2 text=$3
   shift 4
-  out=$("$host" --config "$scratch/config/demo.ini" "$@" 2>&1)
+  # shellcheck disable=SC2086
+  out=$(env $with "$host" --config "$scratch/config/demo.ini" "$@" 2>&1)
   got=$?
   if [ "$got" -ne "$code" ] || ! printf '%s\n' "$out" | grep -qF -- "$text"; then
     echo "FAIL $name: exit $got (wanted $code), output without '$text':"
@@ -61,4 +65,14 @@ if "$host" --config "$scratch/config/demo.ini" --script "$scratch/row.kvs" 2>&1 
   echo "FAIL a row's escape reached the terminal raw"
   failed=1
 fi
+
+# Window mode wants a display; without one it says how to run without.
+with="-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM"
+expect "no display" 2 "no display to open the window on" --
+expect "no display: how to run without" 2 "kove-host --script FILE" --
+with="-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb"
+expect "no X server for xcb" 2 "kove-host --screenshot FILE.png" --
+with="-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM"
+expect "a screenshot needs no display" 0 "" -- --screenshot "$scratch/menu.png"
+with=
 exit $failed

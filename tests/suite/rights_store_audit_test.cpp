@@ -1,6 +1,6 @@
 // The audit of a store file: a record for each change, in the change's
 // transaction, append-only; the group's last change that a save is checked
-// against; and a version-2 store brought up to date with its rights.
+// against; and a version-2 store brought to version 3 with its rights.
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>

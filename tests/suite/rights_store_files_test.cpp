@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "denta/session.hpp"
@@ -19,6 +20,10 @@
 extern char** environ;
 
 namespace {
+
+// A store made now turned back into one of version 2: without the tables that
+// version 3 added.
+constexpr std::string_view versionTwoOnly = "DROP TABLE users; DROP TABLE audit; PRAGMA user_version = 2;";
 
 using suite_test::RightsTest;
 namespace fs = std::filesystem;
@@ -68,9 +73,6 @@ std::vector<std::string> texts(const fs::path& file, const std::string& sql) {
   return rows;
 }
 
-// What makes a store of today one of version 3 or before again.
-constexpr std::string_view withoutUsersAndAudit = "DROP TABLE users; DROP TABLE audit;";
-
 class StoreFile : public RightsTest {
  protected:
   wek40::StoreName storeNamed(const std::string& name) const {
@@ -108,7 +110,7 @@ TEST_F(StoreFile, AVersionOneStoreIsMigratedWithItsGroups) {
          "INSERT INTO control_rights VALUES ('KOVE:TREEAPP', '?BUTTON7', 'ADM', '2X');"
          "PRAGMA user_version = 1;");
   wek40::loadRightsStore(store);
-  EXPECT_EQ(userVersion(file()), 4);
+  EXPECT_EQ(userVersion(file()), 3);
   EXPECT_NE(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
   EXPECT_EQ(WEK::A_VERONLY.get(), 1);
   EXPECT_EQ(wek40::LEERSPR("HV", "Kove:TreeApp"), "0");
@@ -118,11 +120,11 @@ TEST_F(StoreFile, AVersionOneStoreIsMigratedWithItsGroups) {
   EXPECT_EQ(wek40::LEERSCC("HV", "Kove:TreeApp", "?Button4", "AUX"), "1 ");
 }
 
-// Version 2 kept names as Windows-1252 bytes; version 3 and after keep UTF-8, which other
+// Version 2 kept names as Windows-1252 bytes; version 3 keeps UTF-8, which other
 // tools read.
 TEST_F(StoreFile, AVersionTwoStoreGetsItsNamesInUtf8) {
   makeStore(rights);
-  sqlite(file(), std::string(withoutUsersAndAudit) +
+  sqlite(file(),
          "DELETE FROM key_rights; DELETE FROM procedure_options; DELETE FROM control_rights;"
          "DELETE FROM control_groups;"
          "INSERT INTO key_rights VALUES (CAST(x'4a4f53c9' AS TEXT), 'ZAPLO', 0, 0, 0, 1);"
@@ -130,10 +132,10 @@ TEST_F(StoreFile, AVersionTwoStoreGetsItsNamesInUtf8) {
          "INSERT INTO procedure_options VALUES (CAST(x'4ed34d494e41' AS TEXT), CAST(x'53ed' AS TEXT));"
          "INSERT INTO control_rights VALUES (CAST(x'4ed34d494e41' AS TEXT), CAST(x'3f41d14f' AS TEXT),"
          " CAST(x'41d14f' AS TEXT), '1D');"
-         "INSERT INTO control_groups VALUES (CAST(x'41d14f' AS TEXT));"
-         "PRAGMA user_version = 2;");
+         "INSERT INTO control_groups VALUES (CAST(x'41d14f' AS TEXT));" +
+             std::string(versionTwoOnly));
   wek40::loadRightsStore(store);
-  EXPECT_EQ(userVersion(file()), 4);
+  EXPECT_EQ(userVersion(file()), 3);
   EXPECT_NE(wek40::O_VERIFI("jos\xe9", "HV", "ZAPLO"), 0);
   EXPECT_EQ(WEK::A_VERONLY.get(), 1);
   EXPECT_NE(wek40::O_VERIFI("Mu\xf1oz", "HV", "N\xf3mina"), 0);
@@ -152,13 +154,13 @@ TEST_F(StoreFile, AVersionTwoStoreGetsItsNamesInUtf8) {
 
 TEST_F(StoreFile, ANewerStoreIsRefusedSayingWhy) {
   makeStore(rights);
-  sqlite(file(), "PRAGMA user_version = 5");
+  sqlite(file(), "PRAGMA user_version = 4");
   const std::string error = loadError();
-  EXPECT_NE(error.find(file().string() + " has schema version 5, newer than this program's 4"),
+  EXPECT_NE(error.find(file().string() + " has schema version 4, newer than this program's 3"),
             std::string::npos)
       << error;
   EXPECT_EQ(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
-  EXPECT_EQ(userVersion(file()), 5);
+  EXPECT_EQ(userVersion(file()), 4);
 }
 
 TEST_F(StoreFile, AVersionNoProgramWritesIsRefusedSayingWhy) {
@@ -177,8 +179,8 @@ TEST_F(StoreFile, AVersionNoProgramWritesIsRefusedSayingWhy) {
 // holds it is refused at open, before anything runs on it.
 TEST_F(StoreFile, AVersionTwoStoreWithATriggerOfItsOwnIsRefused) {
   makeStore(rights);
-  sqlite(file(), std::string(withoutUsersAndAudit) + "PRAGMA user_version = 2;"
-                 "CREATE TRIGGER keep_it_short AFTER INSERT ON control_rights"
+  sqlite(file(), std::string(versionTwoOnly) +
+                     "CREATE TRIGGER keep_it_short AFTER INSERT ON control_rights"
                  " BEGIN DELETE FROM key_rights; END;");
   const std::string error = loadError();
   EXPECT_NE(error.find(file().string() + " holds what its schema (version 2) does not: trigger keep_it_short"),
@@ -271,7 +273,7 @@ TEST_P(ForeignObjects, AreRefusedAtOpen) {
   makeStore(rights);
   sqlite(file(), GetParam().sql);
   const std::string error = loadError();
-  EXPECT_NE(error.find("holds what its schema (version 4) does not: " + std::string(GetParam().refused)),
+  EXPECT_NE(error.find("holds what its schema (version 3) does not: " + std::string(GetParam().refused)),
             std::string::npos)
       << error;
   EXPECT_EQ(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
@@ -280,7 +282,7 @@ TEST_P(ForeignObjects, AreRefusedAtOpen) {
 TEST_F(StoreFile, AStoreLackingPartOfItsSchemaIsRefused) {
   makeStore(rights);
   sqlite(file(), "DROP TABLE procedure_options");
-  EXPECT_NE(loadError().find("lacks part of its schema (version 4)"), std::string::npos) << loadError();
+  EXPECT_NE(loadError().find("lacks part of its schema (version 3)"), std::string::npos) << loadError();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ForeignObjects, testing::ValuesIn(foreignObjects),
@@ -448,12 +450,12 @@ class Writer {
 TEST_F(StoreFile, TwoProgramsMigratingAtOnceEndWithOneSchema) {
   makeStore(rights);
   const auto fresh = texts(file(), "SELECT type || name || coalesce(sql, '') FROM sqlite_schema ORDER BY 1");
-  sqlite(file(), std::string(withoutUsersAndAudit) + "DROP TABLE control_groups; PRAGMA user_version = 1;");
+  sqlite(file(), std::string(versionTwoOnly) + "DROP TABLE control_groups; PRAGMA user_version = 1;");
   Writer first({store.name, "?A", "3"});
   Writer second({store.name, "?B", "3"});
   EXPECT_EQ(first.exitCode(), 0);
   EXPECT_EQ(second.exitCode(), 0);
-  EXPECT_EQ(userVersion(file()), 4);
+  EXPECT_EQ(userVersion(file()), 3);
   EXPECT_EQ(texts(file(), "SELECT type || name || coalesce(sql, '') FROM sqlite_schema ORDER BY 1"), fresh);
   wek40::loadRightsStore(store);
   EXPECT_EQ(wek40::controlGroups(), (std::vector<std::string>{"ADM", "OPE"}));

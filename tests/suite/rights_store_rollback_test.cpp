@@ -22,11 +22,11 @@ class FailingConnection : public wek40::SqlConnection {
 
   void execute(std::string_view sql) override { inner_->execute(sql); }
   void prepare(std::span<const std::string_view> statements) override { inner_->prepare(statements); }
+  void makeAppendOnly(std::string_view table) override { inner_->makeAppendOnly(table); }
   std::vector<wek40::SqlRow> run(std::size_t statement, const std::vector<std::string>& params) override {
     if (failAt_ > 0 && ++runs_ == failAt_) throw wek40::RightsStoreError("made to fail");
     return inner_->run(statement, params);
   }
-  void makeAppendOnly(std::string_view table) override { inner_->makeAppendOnly(table); }
   void beginWrite() override {
     runs_ = 0;
     inner_->beginWrite();
@@ -82,12 +82,12 @@ class FailedWrite : public RightsTest {
   std::string text;
   int failAt = 0;
   std::unique_ptr<wek40::RightsStore> failing;
-  const wek40::Caller admin{"ANA", "puesto-7", "WEK045", {}};
+  const wek40::Caller caller = wek40::callerNow("ANA", "rollback test");
 };
 
 TEST_F(FailedWrite, AReplaceRollsBackWhole) {
   const wek40::RightsTable table = wek40::readRightsFile(folder.write("after.ini", after).string());
-  EXPECT_GE(failEveryStatementOf([&] { failing->replace(table, admin); }), 8);
+  EXPECT_GE(failEveryStatementOf([&] { failing->replace(table, caller); }), 8);
   EXPECT_NE(wek40::storeAsText(store), text) << "the last replace, run whole, was kept";
 }
 
@@ -95,8 +95,7 @@ TEST_F(FailedWrite, ASaveOfControlsRollsBackWhole) {
   const auto readAt = failing->lastControlChange("KOVE:TREEAPP", "OPE");
   EXPECT_GE(failEveryStatementOf([&] {
               failing->saveControls("KOVE:TREEAPP", "OPE",
-                                    {{"?BUTTON1", "0 "}, {"?BUTTON4", "2X"}, {"?BUTTON5", "1 "}}, admin,
-                                    readAt);
+                                    {{"?BUTTON1", "0 "}, {"?BUTTON4", "2X"}, {"?BUTTON5", "1 "}}, caller, readAt);
             }),
             3);
   wek40::loadRightsStore(store);

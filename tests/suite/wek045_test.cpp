@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,9 +55,15 @@ class Wek045Test : public suite_test::RightsTest {
     RightsTest::TearDown();
   }
 
-  // Runs WEK045 with the five control names on a thread of its own, as the menu does.
-  void start() {
-    caller = std::thread([this] {
+  // Runs WEK045 with the five control names on a thread of its own, as the menu
+  // does; from a window of that thread when one is named.
+  void start(std::string_view callingWindow = {}) {
+    caller = std::thread([this, callingWindow] {
+      std::unique_ptr<rt::Window> from;
+      if (!callingWindow.empty()) {
+        from = rt::Window::create(callingWindow, "CALLER", {});
+        from->open();
+      }
       rt::Queue<WEKQUEUECTL> controls;
       for (const std::string& name : fiveControls) {
         controls.rec.NOMBRECONTROL = name;
@@ -67,8 +74,8 @@ class Wek045Test : public suite_test::RightsTest {
       returned = true;
     });
   }
-  int open() {
-    start();
+  int open(std::string_view callingWindow = {}) {
+    start(callingWindow);
     const int id = user.waitForWindow("WEK045");
     user.waitIdle(id);
     return id;
@@ -191,6 +198,36 @@ INSTANTIATE_TEST_SUITE_P(
                     AnswerCase{"TwoAlone", "2", "Sin restricci\xF3n"},
                     AnswerCase{"Three", "3X", "Sin restricci\xF3n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Wek045Test, EachControlIsShownByTheWordsOfTheWindowItWasCalledFrom) {
+  using K = rt::ControlKind;
+  rt::WindowDef from;
+  from.label = "CALLER";
+  from.controls.push_back(rt::makeControl(K::Button, "?Button1", "Definidos por Usuario", {}));
+  rt::ControlDef find = rt::makeControl(K::Entry, "?loc:find", "", {});
+  find.tip = "Buscar";
+  from.controls.push_back(find);
+  from.controls.push_back(rt::makeControl(K::Button, "?Button7", "&Expandir Todo", {}));
+  rt::ControlDef arrow = rt::makeControl(K::Button, "?Button4", "", {});
+  arrow.icon = "subir1.ico";
+  arrow.accessibleName = "Ocultar el men\xFA";
+  arrow.tip = "Ocultar";
+  from.controls.push_back(arrow);
+  rt::registerDefinition("TEST$caller", from);  // ?Button8 it does not have
+  load(twoGroups);
+  const int id = open("TEST$caller");
+  const Args shown{"Definidos por Usuario (?Button1)", "Buscar (?loc:find)", "Expandir Todo (?Button7)",
+                   "Ocultar el men\xFA (?Button4)", "?Button8"};
+  for (std::size_t row = 1; row <= shown.size(); ++row) {
+    EXPECT_EQ(control(id, "?Control" + std::to_string(row)).text, shown[row - 1]);
+  }
+  // What is saved and journaled stays the field names.
+  choose(id, "?Derecho1", "Deshabilitado");
+  press(id, "?Guardar");
+  EXPECT_EQ(wek40::controlAnswer("Kove:TreeApp", "?Button1", "ADM"), "1D");
+  EXPECT_EQ(rt::journal().entries("WEK045").at(0).args.at(0), "?Button1,?loc:find,?Button7,?Button4,?Button8");
+  closeAndWait(id);
+}
 
 TEST_F(Wek045Test, SavingWritesEveryAnswerOfTheGroupAtOnce) {
   load(twoGroups);

@@ -1,6 +1,6 @@
 #pragma once
-// A pseudo-terminal standing in for the user's terminal: the program's side is
-// given as its standard input, the test types and reads on the other.
+// A pseudo-terminal standing in for the user's terminal: the program gets one
+// side (its name, or the descriptor), the test types and reads on the other.
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -26,12 +26,15 @@ class PseudoTerminal {
   PseudoTerminal(const PseudoTerminal&) = delete;
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
   int slave() const { return slave_; }
+  // Its path, for a program that takes it as its controlling terminal.
+  std::string name() const { return master_ >= 0 ? ::ptsname(master_) : ""; }
   std::optional<bool> echoes() const {
     termios now{};
     if (::tcgetattr(slave_, &now) != 0) return std::nullopt;
     return (now.c_lflag & ECHO) != 0;
   }
-  // Reads what the program writes until it holds text (up to 10 s); true when it does.
+  // Reads what the program writes on the terminal until it holds text (up to
+  // 10 s), and forgets what was read up to it; true when it holds it.
   bool waitFor(std::string_view text) {
     while (shown_.find(text) == std::string::npos) {
       pollfd ready{master_, POLLIN, 0};

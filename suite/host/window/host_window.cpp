@@ -44,6 +44,8 @@ struct HostWindow::Inbox {
 QString describeNotification(unsigned long code, long fromThread, long parameter) {
   if (code == 1) return QStringLiteral("Menú abierto (hilo %1)").arg(fromThread);
   if (code == 2) {
+    // The parameter is the thread of the procedure the menu started last, 0 for none.
+    if (parameter == 0) return QStringLiteral("Menú oculto (hilo %1); no ha iniciado ningún procedimiento").arg(fromThread);
     return QStringLiteral("Menú oculto (hilo %1); último procedimiento en el hilo %2").arg(fromThread).arg(parameter);
   }
   return QStringLiteral("Notificación %1 del hilo %2, parámetro %3").arg(code).arg(fromThread).arg(parameter);
@@ -53,9 +55,12 @@ HostWindow::HostWindow(const MenuLauncher& launcher) : launcher_(launcher), inbo
   inbox_->frame = this;
   setWindowTitle(QStringLiteral("Kove"));
   setObjectName(QStringLiteral("HostWindow"));
+  setAccessibleDescription(QStringLiteral("Marco del programa: abre los menús y muestra lo que hacen"));
   log_ = new QPlainTextEdit(this);
   log_->setReadOnly(true);
   log_->setTabChangesFocus(true);
+  // Read with the keyboard as well: its cursor is the mark of its focus.
+  log_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
   log_->setAccessibleName(QStringLiteral("Notificaciones"));
   log_->setAccessibleDescription(QStringLiteral("Lo que los menús abrieron, iniciaron y cerraron"));
   setCentralWidget(log_);
@@ -83,6 +88,8 @@ void HostWindow::addActions() {
   auto add = [this, bar](QMenu* menu, const QString& text, const QKeySequence& key, const QString& description) {
     auto* action = new QAction(text, this);
     action->setShortcut(key);
+    // From every window of the host, menus included: no detour through the frame.
+    action->setShortcutContext(Qt::ApplicationShortcut);
     action->setStatusTip(description);
     action->setToolTip(QStringLiteral("%1 (%2)").arg(action->iconText(), key.toString(QKeySequence::NativeText)));
     menu->addAction(action);
@@ -133,6 +140,13 @@ void HostWindow::takeJournalLines() {
 }
 
 void HostWindow::log(const QString& line) { log_->appendPlainText(line); }
+
+void HostWindow::showEvent(QShowEvent* event) {
+  // The log has the focus from the start, marked as after a Tab: the window
+  // system's activation that gives it is no choice of the mouse.
+  setAttribute(Qt::WA_KeyboardFocusChange);
+  QMainWindow::showEvent(event);
+}
 
 void HostWindow::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);

@@ -12,6 +12,7 @@
 #include "output.hpp"
 #include "password_dialog.hpp"
 #include "qtview/qt_backend.hpp"
+#include "qtview/translations.hpp"
 #include "recorder.hpp"
 #include "rt/journal.hpp"
 #include "rt/thread.hpp"
@@ -31,6 +32,8 @@ void leaveEventLoops() { QCoreApplication::exit(0); }
 int runWindows(host::WindowMode& o) {
   if (!o.screenshot.empty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(o.argc, o.argv);
+  // Qt's own buttons and menus speak Spanish, as the boxes do.
+  qtview::loadQtTranslations(app);
   // An ending signal leaves the event loop; the end below then runs in order.
   std::optional<int> endedBy;
   QSocketNotifier signalNotifier(o.endSignals.fd(), QSocketNotifier::Read);

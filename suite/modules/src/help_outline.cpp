@@ -9,6 +9,7 @@
 #include "rt/file_write.hpp"
 #include "rt/journal.hpp"
 #include "rt/printable.hpp"
+#include "rt/user_folders.hpp"
 
 namespace {
 
@@ -21,7 +22,17 @@ std::filesystem::path outlinePath(std::string_view procedure) {
   for (char& c : name) {
     if (c == ':') c = '_';
   }
-  return Hup::helpFolder() / (name + "-ayuda.txt");
+  const std::filesystem::path where = Hup::helpFolder();
+  // The user's data folder is made when the first outline is written; one that
+  // cannot be made is told by the write that follows.
+  if (std::lock_guard lock(folderMutex); folder.empty()) {
+    try {
+      rt::makeSuiteFolder(rt::dataHome());
+    } catch (const std::filesystem::filesystem_error&) {
+    }
+  }
+  // Without a home folder there is nowhere to write: never the current folder.
+  return where.empty() ? where : where / (name + "-ayuda.txt");
 }
 
 // One line per node: two blanks per level below the top, then ORDEN, text and key.
@@ -53,7 +64,7 @@ void setHelpFolder(std::filesystem::path path) {
 
 std::filesystem::path helpFolder() {
   std::lock_guard lock(folderMutex);
-  return folder.empty() ? std::filesystem::path(".") : folder;
+  return folder.empty() ? rt::suiteFolder(rt::dataHome()) : folder;
 }
 
 void GenAyuda(std::string_view procedure, std::string_view title, rt::Queue<MenuNode>& tree) {

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "postgres_connection.hpp"
+#include "postgres_rights_store.hpp"
 #include "sql_rights_store.hpp"
 #include "sqlite_connection.hpp"
 #include "watched_store.hpp"
@@ -19,7 +20,7 @@ std::unique_ptr<RightsStore> openTextRights(const std::string& path) {
 }
 
 std::unique_ptr<RightsStore> openStore(const StoreName& store, bool createFile) {
-  if (store.kind == StoreKind::Server) return makeSqlRightsStore(connectPostgres(store.name));
+  if (store.kind == StoreKind::Server) return makePostgresRightsStore(connectPostgres(store.name, store.login));
   const std::string& path = store.name;
   std::error_code error;
   if (!createFile && !std::filesystem::exists(path, error)) {

@@ -7,6 +7,7 @@
 
 #include "denta/session.hpp"
 #include "postgres_connection.hpp"
+#include "postgres_rights_store.hpp"
 #include "rights_store.hpp"
 #include "rt/journal.hpp"
 #include "store_file.hpp"
@@ -140,19 +141,25 @@ void unloadRights() { setStore(nullptr); }
 void copyTextIntoStore(const std::string& textFile, const StoreName& store) {
   const RightsTable table = readRightsFile(textFile);
   const Caller loading = keyedCaller(callerNow(systemAccount(), "kove-host --load-rights"));
-  if (store.kind == StoreKind::File && createStoreFile(store.name, [&] { return table; }, loading)) return;
+  const auto fill = [&](RightsStore& made) { made.replace(table, loading); };
+  if (store.kind == StoreKind::File && createStoreFile(store.name, fill)) return;
   openStore(store, true)->replace(table, loading);
 }
 
 void createStoreFileFrom(const std::string& textFile, const std::string& storeFile,
                          const std::string& password) {
-  createStoreFile(storeFile, [&] { return readRightsFile(textFile); },
-                  keyedCaller(callerNow(systemAccount(), "kove-host seed")), password);
+  createStoreFile(storeFile, [&](RightsStore& made) {
+    const RightsTable table = readRightsFile(textFile);
+    const Caller seeding = keyedCaller(callerNow(systemAccount(), "kove-host seed"));
+    made.replace(table, seeding);
+    if (!password.empty())
+      for (const auto& [user, keys] : table.users) made.setPassword(user, password, seeding);
+  });
 }
 
 std::string storeAsText(const StoreName& store) { return rightsText(openStore(store, false)->table()); }
 
-bool conninfoHoldsPassword(const std::string& conninfo) { return holdsPassword(conninfo); }
+bool conninfoHoldsPassword(const std::string& conninfo) { return holdsSecret(conninfo); }
 
 std::string rightsProblem() {
   std::lock_guard lock(inForceMutex);
@@ -203,6 +210,7 @@ bool sameUser(std::string_view a, std::string_view b) { return folded(a) == fold
 SignOnAnswer signOnToStore(const StoreName& store, std::string_view user, const std::string& password,
                            const SignOnPolicy& policy, const Caller& caller) {
   if (folded(user).empty()) return SignOnAnswer::Refused;
+  if (store.kind == StoreKind::Server) return signOnToServer(store, user, password);
   return openStore(store, false)->signOn(folded(user), password, policy, keyedCaller(caller));
 }
 

@@ -11,66 +11,71 @@
 #include "names_in_utf8.hpp"
 #include "password_hash.hpp"
 #include "sign_on_log.hpp"
-#include "utc_time.hpp"
-#include "rt/text.hpp"
+#include "sql_answers.hpp"
 #include "sqlite_connection.hpp"
+#include "utc_time.hpp"
 
 namespace wek40 {
 namespace {
 
-// Step N brings a store of version N to version N + 1: its SQL, then what SQL
-// alone cannot do. A new store runs them all.
-struct Migration {
-  std::string_view sql;
-  void (*rewrite)(SqlConnection&) = nullptr;
-};
-
-// The audit takes nothing but appending.
-void makeAuditAppendOnly(SqlConnection& db) { db.makeAppendOnly("audit"); }
-
-constexpr std::array<Migration, rightsSchemaVersion> migrations{{
-    // 0 -> 1
-    {"CREATE TABLE key_rights (user_name TEXT NOT NULL, key_name TEXT NOT NULL,"
-     " a_adi INTEGER NOT NULL, a_mod INTEGER NOT NULL, a_bor INTEGER NOT NULL,"
-     " a_veronly INTEGER NOT NULL, PRIMARY KEY (user_name, key_name));"
-     "CREATE TABLE procedure_options (procedure_name TEXT PRIMARY KEY, answer TEXT NOT NULL);"
-     "CREATE TABLE control_rights (procedure_name TEXT NOT NULL, control_name TEXT NOT NULL,"
-     " group_name TEXT NOT NULL, answer TEXT NOT NULL,"
-     " PRIMARY KEY (procedure_name, control_name, group_name));"},
-    // 1 -> 2: the groups the security definition offers, also those no control names yet.
-    {"CREATE TABLE control_groups (group_name TEXT PRIMARY KEY);"
-     "INSERT INTO control_groups SELECT DISTINCT group_name FROM control_rights;"},
-    // 2 -> 3: names and answers in UTF-8.
-    {"", reencodeNamesAsUtf8},
-    // 3 -> 4: the users who sign on, with their password hashes and failures, and
-    // the audit of every change. Times are UTC text (utc_time.hpp), "" for none.
-    {"CREATE TABLE users (user_name TEXT PRIMARY KEY, password_hash TEXT NOT NULL,"
-     " failures INTEGER NOT NULL, failing_since TEXT NOT NULL, locked_until TEXT NOT NULL);"
-     "CREATE TABLE audit (id BIGINT PRIMARY KEY, at TEXT NOT NULL, who TEXT NOT NULL,"
-     " machine TEXT NOT NULL, program TEXT NOT NULL, action TEXT NOT NULL,"
-     " procedure_name TEXT NOT NULL, control_name TEXT NOT NULL, group_name TEXT NOT NULL,"
-     " user_name TEXT NOT NULL, key_name TEXT NOT NULL,"
-     " before_value TEXT NOT NULL, after_value TEXT NOT NULL);",
-     makeAuditAppendOnly},
-}};
-
-void migrate(SqlConnection& db, int from, int to) {
-  for (int step = from; step < to; ++step) {
-    const Migration& m = migrations.at(static_cast<std::size_t>(step));
-    if (!m.sql.empty()) db.execute(m.sql);
-    if (m.rewrite) m.rewrite(db);
-  }
+// The tables of version 1.
+void createRightsTables(SqlConnection& db) {
+  db.execute(
+      "CREATE TABLE key_rights (user_name TEXT NOT NULL, key_name TEXT NOT NULL,"
+      " a_adi INTEGER NOT NULL, a_mod INTEGER NOT NULL, a_bor INTEGER NOT NULL,"
+      " a_veronly INTEGER NOT NULL, PRIMARY KEY (user_name, key_name));"
+      "CREATE TABLE procedure_options (procedure_name TEXT PRIMARY KEY, answer TEXT NOT NULL);"
+      "CREATE TABLE control_rights (procedure_name TEXT NOT NULL, control_name TEXT NOT NULL,"
+      " group_name TEXT NOT NULL, answer TEXT NOT NULL,"
+      " PRIMARY KEY (procedure_name, control_name, group_name));");
 }
 
+// Version 2: the groups the security definition offers, also those no control names yet.
+void addControlGroups(SqlConnection& db) {
+  db.execute(
+      "CREATE TABLE control_groups (group_name TEXT PRIMARY KEY);"
+      "INSERT INTO control_groups SELECT DISTINCT group_name FROM control_rights;");
+}
+
+// Version 3: the users who sign on, with their password hashes and failures, and
+// the audit of every change, which nothing but appending may touch. Times are
+// UTC text (utc_time.hpp), "" for none.
+void addUsersAndAudit(SqlConnection& db) {
+  db.execute(
+      "CREATE TABLE users (user_name TEXT PRIMARY KEY, password_hash TEXT NOT NULL,"
+      " failures INTEGER NOT NULL, failing_since TEXT NOT NULL, locked_until TEXT NOT NULL);"
+      "CREATE TABLE audit (id BIGINT PRIMARY KEY, at TEXT NOT NULL, who TEXT NOT NULL,"
+      " machine TEXT NOT NULL, program TEXT NOT NULL, action TEXT NOT NULL,"
+      " procedure_name TEXT NOT NULL, control_name TEXT NOT NULL, group_name TEXT NOT NULL,"
+      " user_name TEXT NOT NULL, key_name TEXT NOT NULL,"
+      " before_value TEXT NOT NULL, after_value TEXT NOT NULL);");
+  db.makeAppendOnly("audit");
+}
+
+// Each step runs on a store older than its version, in this order, in the
+// transaction of the migration; a new store runs them all. Several steps may
+// bring the same version.
+struct Migration {
+  int version;  // the version the step brings the store to
+  void (*run)(SqlConnection&);
+};
+constexpr std::array migrations{
+    Migration{1, createRightsTables},
+    Migration{2, addControlGroups},
+    // Version 3 also holds names and answers in UTF-8 (names_in_utf8.hpp).
+    Migration{3, reencodeNamesAsUtf8},
+    Migration{3, addUsersAndAudit},
+};
+static_assert(migrations.back().version == rightsSchemaVersion);
+
+void migrate(SqlConnection& db, int from, int to) {
+  for (const Migration& step : migrations)
+    if (step.version > from && step.version <= to) step.run(db);
+}
+
+// The questions' statements first (sql_answers.hpp).
 enum Statement : std::size_t {
-  KeyRightsOf,
-  OptionsOf,
-  ControlOf,
-  AllGroups,
-  AllKeyRights,
-  AllOptions,
-  AllControls,
-  ClearKeyRights,
+  ClearKeyRights = answers::count,
   ClearOptions,
   ClearControls,
   ClearGroups,
@@ -211,12 +216,20 @@ BYTE byteOf(const SqlConnection& db, const std::string& text) {
   return static_cast<BYTE>(value);
 }
 
+}  // namespace
+
 const std::string& checkedAnswer(const SqlConnection& db, const std::string& answer,
                                  std::size_t longest) {
   if (answer.empty() || answer.size() > longest) malformed(db, "answer '" + answer + "'");
   return answer;
 }
 
+KeyRights keyRightsOfRow(const SqlConnection& db, const SqlRow& row, std::size_t first) {
+  return {byteOf(db, row.at(first)), byteOf(db, row.at(first + 1)), byteOf(db, row.at(first + 2)),
+          byteOf(db, row.at(first + 3))};
+}
+
+namespace {
 std::string bytesText(const KeyRights& r) {
   return std::to_string(r.add) + " " + std::to_string(r.change) + " " + std::to_string(r.remove) +
          " " + std::to_string(r.viewOnly);
@@ -263,43 +276,11 @@ const std::string& unknownUsersHash() {
   return hash;
 }
 
-class SqlRightsStore : public RightsStore {
+class SqlRightsStore : public SqlAnsweringStore {
  public:
-  explicit SqlRightsStore(std::unique_ptr<SqlConnection> db) : db_(std::move(db)) {
+  explicit SqlRightsStore(std::unique_ptr<SqlConnection> db) : SqlAnsweringStore(std::move(db)) {
     bringSchemaUpToDate(*db_);
     db_->prepare(statements);
-  }
-
-  std::optional<KeyRights> keyRights(const std::string& user, const std::string& key) override {
-    std::lock_guard lock(mutex_);
-    const auto rows = run(KeyRightsOf, {user, key});
-    if (rows.empty()) return std::nullopt;
-    return rightsOf(rows.front(), 0);
-  }
-
-  std::optional<std::string> optionsAnswer(const std::string& procedure) override {
-    std::lock_guard lock(mutex_);
-    const auto rows = run(OptionsOf, {procedure});
-    if (rows.empty()) return std::nullopt;
-    return checkedAnswer(*db_, rows.front().at(0), std::string::npos);
-  }
-
-  std::optional<std::string> controlAnswer(const std::string& procedure, const std::string& control,
-                                           const std::string& group) override {
-    std::lock_guard lock(mutex_);
-    return answerOf(procedure, control, group);
-  }
-
-  std::vector<std::string> groups() override {
-    std::lock_guard lock(mutex_);
-    std::set<std::string> sorted;
-    for (const auto& row : run(AllGroups, {})) sorted.insert(row.at(0));
-    return {sorted.begin(), sorted.end()};
-  }
-
-  RightsTable table() override {
-    std::lock_guard lock(mutex_);
-    return wholeTable();
   }
 
   void replace(const RightsTable& table, const Caller& caller) override {
@@ -307,21 +288,21 @@ class SqlRightsStore : public RightsStore {
     inTransaction(*db_, [&] {
       auditReplacing(wholeTable(), table, caller);
       for (const Statement clear : {ClearKeyRights, ClearOptions, ClearControls, ClearGroups})
-        run(clear, {});
+        db_->run(clear, {});
       for (const auto& [user, keys] : table.users) {
         for (const auto& [key, r] : keys) {
-          run(AddKeyRights, {user, key, std::to_string(r.add), std::to_string(r.change),
+          db_->run(AddKeyRights, {user, key, std::to_string(r.add), std::to_string(r.change),
                                   std::to_string(r.remove), std::to_string(r.viewOnly)});
         }
       }
       for (const auto& [procedure, answer] : table.optionSwitches)
-        run(AddOptions, {procedure, answer});
+        db_->run(AddOptions, {procedure, answer});
       for (const auto& [where, answer] : table.controls) {
         const auto& [procedure, control, group] = where;
-        run(SetControl, {procedure, control, group, answer});
-        run(AddGroup, {group});
+        db_->run(SetControl, {procedure, control, group, answer});
+        db_->run(AddGroup, {group});
       }
-      for (const auto& group : table.groups) run(AddGroup, {group});
+      for (const auto& group : table.groups) db_->run(AddGroup, {group});
     });
   }
 
@@ -338,11 +319,11 @@ class SqlRightsStore : public RightsStore {
         if (now) throw RightsChangedError(*now);
         throw RightsStoreError(db_->name() + " lost the changes of these rights since they were read");
       }
-      run(AddGroup, {group});
+      db_->run(AddGroup, {group});
       for (const ControlRight& right : rights) {
         const std::string before = answerOf(procedure, right.control, group).value_or("");
         if (before == right.answer) continue;
-        run(SetControl, {procedure, right.control, group, right.answer});
+        db_->run(SetControl, {procedure, right.control, group, right.answer});
         audit(caller, AuditAction::SaveControls, {procedure, right.control, group, "", ""}, before,
               right.answer);
       }
@@ -362,7 +343,7 @@ class SqlRightsStore : public RightsStore {
     std::lock_guard lock(mutex_);
     const std::string now = utcText(caller.at);
     // The hash is checked outside the write lock: it takes a while on purpose.
-    auto rows = run(UserOf, {user});
+    auto rows = db_->run(UserOf, {user});
     // An unknown user takes as long as a known one: the time tells nobody which
     // users exist.
     if (rows.empty()) passwordMatches(unknownUsersHash(), password);
@@ -370,13 +351,13 @@ class SqlRightsStore : public RightsStore {
         passwordMatches(rows.front().at(0), password)) {
       const SqlRow& row = rows.front();
       if (row.at(1) != "0" || !row.at(2).empty() || !row.at(3).empty())
-        inTransaction(*db_, [&] { run(SetFailures, {"0", "", "", user}); });
+        inTransaction(*db_, [&] { db_->run(SetFailures, {"0", "", "", user}); });
       return SignOnAnswer::Accepted;
     }
     SignOnAnswer answer = SignOnAnswer::Refused;
     std::string lockedUntil;
     inTransaction(*db_, [&] {
-      rows = run(UserOf, {user});
+      rows = db_->run(UserOf, {user});
       const bool wasLocked = !rows.empty() && rows.front().at(3) > now;
       audit(caller, AuditAction::SignOnFailed, {"", "", "", user, ""}, "",
             wasLocked ? "locked" : (rows.empty() ? "unknown user" : "wrong password"));
@@ -391,11 +372,11 @@ class SqlRightsStore : public RightsStore {
       const std::string since = counting ? row.at(2) : now;
       if (failures >= policy.deny) {
         lockedUntil = utcText(caller.at + policy.unlock);
-        run(SetFailures, {"0", "", lockedUntil, user});
+        db_->run(SetFailures, {"0", "", lockedUntil, user});
         audit(caller, AuditAction::Locked, {"", "", "", user, ""}, "", "until " + lockedUntil);
         answer = SignOnAnswer::Locked;
       } else {
-        run(SetFailures, {std::to_string(failures), since, "", user});
+        db_->run(SetFailures, {std::to_string(failures), since, "", user});
       }
     });
     logSignOnFailure(user, caller, answer == SignOnAnswer::Locked && lockedUntil.empty());
@@ -409,8 +390,8 @@ class SqlRightsStore : public RightsStore {
     const std::string hash = passwordHash(password);
     std::lock_guard lock(mutex_);
     inTransaction(*db_, [&] {
-      const bool had = !run(UserOf, {user}).empty();
-      run(SetPasswordOf, {user, hash});
+      const bool had = !db_->run(UserOf, {user}).empty();
+      db_->run(SetPasswordOf, {user, hash});
       audit(caller, AuditAction::SetPassword, {"", "", "", user, ""}, had ? "set" : "", "set");
     });
   }
@@ -418,67 +399,28 @@ class SqlRightsStore : public RightsStore {
   std::vector<AuditRecord> history(const AuditFilter& filter) override {
     std::lock_guard lock(mutex_);
     std::vector<AuditRecord> records;
-    for (const SqlRow& row : run(AuditSince, {filter.user.value_or(""), filter.since.value_or("")})) {
-      const auto action = auditActionNamed(row.at(5));
-      if (!action) malformed(*db_, "audit action '" + row.at(5) + "'");
-      records.push_back({std::stoll(row.at(0)), row.at(1), {row.at(2), row.at(3), row.at(4), {}}, *action,
-                         row.at(6), row.at(7), row.at(8), row.at(9), row.at(10), row.at(11),
-                         row.at(12)});
-    }
+    for (const SqlRow& row : db_->run(AuditSince, {filter.user.value_or(""), filter.since.value_or("")}))
+      records.push_back(auditRecordOf(*db_, row));
     return records;
   }
 
  private:
-  // Names and answers are Windows-1252 in the suite and UTF-8 in the database,
-  // where every other tool reads them; a stored text that is not UTF-8 of
-  // Windows-1252's characters is refused, never read as another name.
-  std::vector<SqlRow> run(Statement statement, const std::vector<std::string>& params) {
-    std::vector<std::string> utf8;
-    for (const std::string& p : params) utf8.push_back(rt::toUtf8(p));
-    std::vector<SqlRow> rows = db_->run(statement, utf8);
-    for (SqlRow& row : rows) {
-      for (std::string& text : row) {
-        std::string suite = rt::fromUtf8(text);
-        if (rt::toUtf8(suite) != text) malformed(*db_, "text '" + suite + "' is not UTF-8 of Windows-1252");
-        text = std::move(suite);
-      }
-    }
-    return rows;
-  }
-
-  KeyRights rightsOf(const SqlRow& row, std::size_t first) const {
-    return {byteOf(*db_, row.at(first)), byteOf(*db_, row.at(first + 1)),
-            byteOf(*db_, row.at(first + 2)), byteOf(*db_, row.at(first + 3))};
-  }
-
   std::optional<std::string> answerOf(const std::string& procedure, const std::string& control,
                                       const std::string& group) {
-    const auto rows = run(ControlOf, {procedure, control, group});
-    if (rows.empty()) return std::nullopt;
-    return checkedAnswer(*db_, rows.front().at(0), 2);
+    return askControl(*db_, procedure, control, group);
   }
 
-  RightsTable wholeTable() {
-    RightsTable table;
-    for (const auto& row : run(AllKeyRights, {}))
-      table.users[row.at(0)][row.at(1)] = rightsOf(row, 2);
-    for (const auto& row : run(AllOptions, {}))
-      table.optionSwitches[row.at(0)] = checkedAnswer(*db_, row.at(1), std::string::npos);
-    for (const auto& row : run(AllControls, {}))
-      table.controls[{row.at(0), row.at(1), row.at(2)}] = checkedAnswer(*db_, row.at(3), 2);
-    for (const auto& row : run(AllGroups, {})) table.groups.insert(row.at(0));
-    return table;
-  }
+  RightsTable wholeTable() { return readTable(*db_); }
 
   std::optional<LastChange> lastChange(const std::string& procedure, const std::string& group) {
-    const auto rows = run(LastChangeOf, {procedure, group});
+    const auto rows = db_->run(LastChangeOf, {procedure, group});
     if (rows.empty()) return std::nullopt;
-    return LastChange{std::stoll(rows.front().at(0)), rows.front().at(1), rows.front().at(2)};
+    return lastChangeOf(*db_, rows.front(), 0);
   }
 
   void audit(const Caller& caller, AuditAction action, const Subject& subject, const std::string& before,
              const std::string& after) {
-    run(AddAudit, {utcText(caller.at), caller.user, caller.machine, caller.program,
+    db_->run(AddAudit, {utcText(caller.at), caller.user, caller.machine, caller.program,
                         auditActionName(action), subject.procedure, subject.control, subject.group,
                         subject.user, subject.key, before, after});
   }
@@ -500,10 +442,6 @@ class SqlRightsStore : public RightsStore {
       audit(caller, AuditAction::LoadRights, {"", "", k, "", ""}, b, a);
     });
   }
-
-  // One connection, used by one thread at a time.
-  std::mutex mutex_;
-  std::unique_ptr<SqlConnection> db_;
 };
 
 }  // namespace

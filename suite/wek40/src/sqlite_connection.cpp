@@ -7,7 +7,9 @@
 #include <fstream>
 #include <vector>
 
+#include "rt/text.hpp"
 #include "wek40/wek40.hpp"
+#include "wl/ini_reader.hpp"
 
 namespace wek40 {
 namespace {
@@ -81,9 +83,13 @@ class SqliteConnection : public SqlConnection {
     sqlite3_stmt* s = prepared_.at(statement).get();
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
+    // Texts are Windows-1252 here and UTF-8 in the file, where every other tool
+    // reads them; a stored text that is not UTF-8 of Windows-1252's characters is
+    // refused, never read as another name.
     for (std::size_t i = 0; i < params.size(); ++i) {
-      const int bound = sqlite3_bind_text(s, static_cast<int>(i + 1), params[i].data(),
-                                          static_cast<int>(params[i].size()), SQLITE_TRANSIENT);
+      const std::string utf8 = rt::toUtf8(params[i]);
+      const int bound = sqlite3_bind_text(s, static_cast<int>(i + 1), utf8.data(), static_cast<int>(utf8.size()),
+                                          SQLITE_TRANSIENT);
       if (bound != SQLITE_OK) fail(bound, "cannot be read");
     }
     std::vector<SqlRow> rows;
@@ -91,9 +97,16 @@ class SqliteConnection : public SqlConnection {
     while ((step = sqlite3_step(s)) == SQLITE_ROW) {
       SqlRow& row = rows.emplace_back();
       for (int c = 0; c < sqlite3_column_count(s); ++c) {
-        const auto* text = sqlite3_column_text(s, c);
-        row.emplace_back(text ? reinterpret_cast<const char*>(text) : "",
-                         static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
+        const auto* bytes = sqlite3_column_text(s, c);
+        const std::string_view text(bytes ? reinterpret_cast<const char*>(bytes) : "",
+                                    static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
+        auto suite = wl::exactlyIn1252(text);
+        if (!suite) {
+          sqlite3_reset(s);
+          throw RightsStoreError(name_ + " is malformed: text '" + std::string(text) +
+                                 "' is not UTF-8 of Windows-1252");
+        }
+        row.push_back(std::move(*suite));
       }
     }
     sqlite3_reset(s);

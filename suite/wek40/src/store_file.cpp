@@ -59,17 +59,12 @@ bool replaceEmptyFile(const std::string& building, const std::string& path) {
 
 }  // namespace
 
-bool createStoreFile(const std::string& path, const std::function<RightsTable()>& rights,
-                     const Caller& caller, const std::string& password) {
+bool createStoreFile(const std::string& path, const std::function<void(RightsStore&)>& fill) {
   if (holdsSomething(path)) return false;
-  const RightsTable table = rights();
   const std::string building = freshNameBeside(path);
   bool placed = false;
   try {
-    const auto store = makeSqlRightsStore(openSqliteFile(building, true));
-    store->replace(table, caller);
-    if (!password.empty())
-      for (const auto& [user, keys] : table.users) store->setPassword(user, password, caller);
+    fill(*makeSqlRightsStore(openSqliteFile(building, true)));
     // link() never replaces: a store another program made meanwhile is kept.
     if (::link(building.c_str(), path.c_str()) == 0) {
       placed = true;

@@ -27,8 +27,9 @@ struct SecurityFields {
   std::size_t rowOf(int field) const;
 };
 
-// Registers the window for these control names, once per list of names, and
-// returns the definition name to create it from.
+// Registers the window for these control names, once per list of names and the
+// words the calling window shows for them, and returns the definition name to
+// create it from. Call it on the thread of the window WEK045 is called from.
 std::string registerSecurityWindow(const std::vector<std::string>& controls);
 
 }  // namespace wek40

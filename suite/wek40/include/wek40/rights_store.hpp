@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rt/export.hpp"
@@ -19,9 +20,24 @@ enum class StoreKind {
   Server,  // a PostgreSQL connection string (libpq conninfo), without a password
 };
 
+// Who a server store signs on as. The server authenticates: the login role is
+// the signed-on user, and the password goes to libpq as a parameter of its own.
+struct ServerLogin {
+  // Windows-1252. Empty: the role libpq takes from the conninfo, PGUSER or the
+  // system user, as the database's owner does for --init-server.
+  std::string user;
+  // Windows-1252. Empty: none given, so libpq looks in ~/.pgpass (or the server
+  // asks for none, as with peer authentication).
+  std::string password;
+};
+
 struct StoreName {
-  StoreKind kind = StoreKind::File;
-  std::string name;  // the file, or the conninfo
+  StoreName(StoreKind kind = StoreKind::File, std::string name = {}, ServerLogin login = {})
+      : kind(kind), name(std::move(name)), login(std::move(login)) {}
+
+  StoreKind kind;
+  std::string name;   // the file, or the conninfo
+  ServerLogin login;  // a server's only
 };
 
 // Who makes a change or signs on, and when, for the audit and the lockout.
@@ -150,9 +166,20 @@ KOVE_API std::optional<LastChange> lastControlChange(std::string_view procedure,
 // cannot carry.
 KOVE_API std::string storeAsText(const StoreName& store);
 
-// Whether a conninfo (keywords or URI) carries a password, which must come from
-// PGPASSWORD or ~/.pgpass instead; a conninfo that cannot be parsed counts as
-// carrying one.
+// Creates or migrates the rights store on a server in one transaction: schema
+// kove, its tables, the group roles kove_desktop and kove_security, and the
+// functions through which every change is made. Run by the database's owner
+// (the login of store, or libpq's default role); desktops never change the
+// schema. Returns the version it found (0: none) and the version now.
+struct ServerSchemaChange {
+  int found = 0;
+  int now = 0;
+};
+KOVE_API ServerSchemaChange initServerStore(const StoreName& store);
+
+// Whether a conninfo (keywords or URI) carries a secret (password or sslpassword),
+// which must come from the sign-on or ~/.pgpass instead; a conninfo that cannot
+// be parsed counts as carrying one.
 KOVE_API bool conninfoHoldsPassword(const std::string& conninfo);
 
 // What is wrong with the rights in force right now ("" when nothing is): set
