@@ -76,10 +76,11 @@ std::string checked(const std::optional<std::string>& utf8) {
 
 std::string readNewPassword(const std::string& user) {
   if (!isatty(STDIN_FILENO)) return checked(lineOf(STDIN_FILENO));
-  const OpenFile tty(::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY));
-  if (tty.fd() < 0) throw InputError("the terminal cannot be opened to ask for the password");
-  const std::string first = checked(typed(tty.fd(), "Nueva contraseña de " + user + ": "));
-  if (checked(typed(tty.fd(), "Repita la contraseña: ")) != first)
+  // The controlling terminal; a terminal that is only standard input serves too.
+  const OpenFile controlling(::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY));
+  const int tty = controlling.fd() >= 0 ? controlling.fd() : STDIN_FILENO;
+  const std::string first = checked(typed(tty, "Nueva contraseña de " + user + ": "));
+  if (checked(typed(tty, "Repita la contraseña: ")) != first)
     throw InputError("the two passwords typed differ: nothing was changed");
   return first;
 }

@@ -53,6 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Taken{"ScreenshotExpanded", {"--expanded", "--screenshot", "m.png"}, M::Screenshot, "m.png", "", "", true},
                     Taken{"LoadIntoStore", {"--load-rights", "r.ini", "--store", "s.db"}, M::LoadRights, "r.ini", "", "s.db",
                           false},
+                    Taken{"SetPassword", {"--set-password", "ana", "--store", "s.db"}, M::SetPassword, "ana", "",
+                          "s.db", false},
+                    Taken{"History", {"--rights-history", "--config", "c.ini"}, M::RightsHistory, "", "c.ini", "",
+                          false},
                     Taken{"EndOfOptions", {"--script", "a.kvs", "--"}, M::Script, "a.kvs", "", "", false},
                     Taken{"HelpWinsOverTheRest", {"--store", "s.db", "--help"}, M::Help, "", "", "s.db", false},
                     Taken{"Version", {"--version"}, M::Version, "", "", "", false}),
@@ -93,15 +97,31 @@ INSTANTIATE_TEST_SUITE_P(
                             "--expanded cannot be given with --script"},
                     Refused{"StoreAndConfig", {"--dump-rights", "-", "--store", "s", "--config", "c"},
                             "--store and --config cannot be given together"},
+                    Refused{"UserOutsideHistory", {"--dump-rights", "-", "--user", "ana"},
+                            "--user cannot be given with --dump-rights"},
+                    Refused{"SinceNotADay", {"--rights-history", "--since", "2026-02-30"},
+                            "--since needs a day as YYYY-MM-DD, not '2026-02-30'"},
+                    Refused{"SinceNotShaped", {"--rights-history", "--since", "26-12-29"},
+                            "--since needs a day as YYYY-MM-DD, not '26-12-29'"},
+                    Refused{"PasswordAsAnArgument", {"--set-password", "ana", "clave"},
+                            "unexpected argument 'clave'"},
                     Refused{"Positional", {"menu"}, "unexpected argument 'menu'"},
                     Refused{"PositionalAfterEnd", {"--", "--script"}, "unexpected argument '--script'"}),
     [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
+
+TEST(CommandLineHistory, TakesTheUserAndTheDay) {
+  const host::Options o = parse({"--rights-history", "--user", "ana", "--since=2024-02-29"});
+  EXPECT_EQ(o.mode, host::Mode::RightsHistory);
+  EXPECT_EQ(o.user, "ana");
+  EXPECT_EQ(o.since, "2024-02-29");
+}
 
 TEST(CommandLineHelp, NamesEveryModeAndOption) {
   std::ostringstream help;
   host::printHelp(help);
   for (const char* word : {"usage: kove-host", "--script FILE", "--screenshot FILE", "--load-rights FILE",
-                           "--dump-rights FILE", "--config FILE", "--store FILE", "--record FILE", "--trace",
+                           "--dump-rights FILE", "--set-password USER", "--rights-history", "--user USER",
+                           "--since YYYY-MM-DD", "--config FILE", "--store FILE", "--record FILE", "--trace",
                            "--expanded", "--help", "--version"})
     EXPECT_NE(help.str().find(word), std::string::npos) << word;
 }

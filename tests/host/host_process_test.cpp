@@ -19,6 +19,7 @@
 
 #include "child_process.hpp"
 #include "host_run.hpp"
+#include "pseudo_terminal.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -199,44 +200,7 @@ TEST(HostProcess, ScreenshotForAUserWithoutTheMenuSaysTheMenuEnded) {
   EXPECT_FALSE(std::filesystem::exists(picture));
 }
 
-// A pseudo-terminal standing in for the user's terminal.
-class Terminal {
- public:
-  Terminal() : master_(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  }
-  ~Terminal() {
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
-  }
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
-  int slave() const { return slave_; }
-  std::string name() const { return master_ >= 0 ? ::ptsname(master_) : ""; }
-  // Reads what the program writes on the terminal until it holds text, up to 10 s.
-  bool waitFor(std::string_view text) {
-    while (shown_.find(text) == std::string::npos) {
-      pollfd ready{master_, POLLIN, 0};
-      if (::poll(&ready, 1, 10000) <= 0) return false;
-      char buffer[256];
-      const ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      shown_.append(buffer, static_cast<std::size_t>(n));
-    }
-    return true;
-  }
-  std::optional<bool> echoes() const {
-    termios now{};
-    if (::tcgetattr(slave_, &now) != 0) return std::nullopt;
-    return (now.c_lflag & ECHO) != 0;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  std::string shown_;
-};
+using Terminal = testing_support::PseudoTerminal;
 
 class PromptInterrupted : public testing::TestWithParam<Ending> {};
 

@@ -9,6 +9,7 @@
 
 #include "child_process.hpp"
 #include "host_run.hpp"
+#include "pseudo_terminal.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -83,6 +84,36 @@ TEST_F(HostSignOn, TooManyFailuresLockTheUserForEveryLaterRun) {
   EXPECT_NE(host().err().find("locked after too many failed sign-ons"), std::string::npos) << host().err();
   EXPECT_EQ(run(sections, "Clave-7"), signOnRefused);
   EXPECT_NE(host().err().find("locked"), std::string::npos) << host().err();
+}
+
+// --set-password at a terminal: typed twice, without echo, on the controlling
+// terminal.
+TEST_F(HostSignOn, SetPasswordAsksTwiceAtTheTerminal) {
+  struct Case {
+    const char* name;
+    const char* second;  // what is typed the second time
+    int exit;
+  };
+  for (const Case& c : {Case{"same twice", "Clave-9", 0}, Case{"differing", "Clave-8", 2}}) {
+    std::filesystem::remove(folder.path() / "s.db");
+    ASSERT_EQ(run(std::string("[glo]\nusuario = demo\n") + store, "Clave-7"), 0) << host().err();
+    testing_support::PseudoTerminal terminal;
+    ASSERT_GE(terminal.slave(), 0);
+    ChildProcess setting({KOVE_HOST, "--set-password", "demo", "--store", (folder.path() / "s.db").string()},
+                         host_testing::environment(folder, {}), -1, folder.path(), terminal.name());
+    ASSERT_TRUE(terminal.waitFor("Nueva contrase\xC3\xB1" "a de demo: ")) << c.name;
+    EXPECT_EQ(terminal.echoes(), false) << c.name;
+    ASSERT_TRUE(terminal.type("Clave-9"));
+    ASSERT_TRUE(terminal.waitFor("Repita la contrase\xC3\xB1" "a: ")) << c.name;
+    ASSERT_TRUE(terminal.type(c.second));
+    EXPECT_EQ(setting.wait(), c.exit) << c.name << "\n" << setting.err();
+    EXPECT_EQ(terminal.echoes(), true) << c.name;
+    // Set, the new password signs on and the old does not; refused, the old one still does.
+    EXPECT_EQ(run(std::string("[glo]\nusuario = demo\n") + store, "Clave-9"), c.exit == 0 ? 0 : signOnRefused)
+        << c.name;
+    EXPECT_EQ(run(std::string("[glo]\nusuario = demo\n") + store, "Clave-7"), c.exit == 0 ? signOnRefused : 0)
+        << c.name;
+  }
 }
 
 }  // namespace
