@@ -7,6 +7,7 @@
 #include "rt/events.hpp"
 #include "rt/journal.hpp"
 #include "rt/text.hpp"
+#include "rt/thread.hpp"
 #include "rt/window.hpp"
 #include "wek40/wek40.hpp"
 #include "wl/levels.hpp"
@@ -81,7 +82,12 @@ BYTE SecurityForm::TakeNewSelection() {
 }
 
 BYTE SecurityForm::TakeCloseEvent() {
-  if (!settleUnsaved("antes de cerrar")) return wl::level::Notify;
+  // While the process ends nobody is left to answer: the changes are dropped, and said.
+  if (rt::shuttingDown()) {
+    dropUnsaved();
+  } else if (!settleUnsaved("antes de cerrar")) {
+    return wl::level::Notify;
+  }
   return WindowManager::TakeCloseEvent();
 }
 
@@ -151,6 +157,16 @@ bool SecurityForm::save() {
   for (std::size_t i = 0; i < rights.size(); ++i) saved_[i] = rights[i].answer;
   showState("Derechos del grupo " + groupName() + " guardados.");
   return true;
+}
+
+void SecurityForm::dropUnsaved() {
+  if (!unsaved()) return;
+  std::vector<std::string> dropped{procedure_, groupName()};
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    if (chosen_[i] != choiceOf(saved_[i])) dropped.push_back(controls_[i] + "=" + std::string(answerOf(chosen_[i])));
+  }
+  rt::journal().record(std::string(droppedCall), std::move(dropped));
+  for (std::size_t i = 0; i < chosen_.size(); ++i) chosen_[i] = choiceOf(saved_[i]);
 }
 
 bool SecurityForm::settleUnsaved(std::string_view before) {
