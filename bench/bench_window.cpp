@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "figures.hpp"
+#include "host_menus.hpp"
 #include "headless/headless.hpp"
 #include "in_turns.hpp"
+#include "plain_records.hpp"
 #include "kove/fields.hpp"
 #include "kove/menu_window.hpp"
 #include "kove/tree_building.hpp"
@@ -58,76 +60,95 @@ struct MenuWindow {
 };
 
 void sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+  b->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 std::size_t nodes(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)); }
 
-// "Expandir Todo": ExpandAll then DISPLAY; its floor, the loop alone.
-void BM_ExpandAll(benchmark::State& state) {
-  MenuWindow m(nodes(state), true);
+// op on the menu window whose two lists show the tree, against floor on the same
+// records in a plain array, in turns; each returns the seconds it took.
+template <class Op, class Floor>
+void againstPlainLoop(benchmark::State& state, Op op, Floor floor) {
+  MenuWindow menu(nodes(state), true);
+  bench::PlainRecords plain(menu.tree);
   bench::InTurns turns;
   for (auto _ : state) {
-    m.reset();
-    const double figure = bench::InTurns::time([&] {
-      kove::ExpandAll(m.tree);
-      m.window->display();
-    });
-    m.reset();
-    const double floor = bench::InTurns::time([&] { kove::ExpandAll(m.tree); });
-    turns.add(state, figure, floor);
+    const double figure = op(menu);
+    turns.add(state, figure, floor(plain));
   }
   turns.report(state);
+}
+
+// "Expandir Todo": ExpandAll then DISPLAY.
+void BM_ExpandAll(benchmark::State& state) {
+  againstPlainLoop(
+      state,
+      [](MenuWindow& m) {
+        m.reset();
+        return bench::InTurns::time([&] {
+          kove::ExpandAll(m.tree);
+          m.window->display();
+        });
+      },
+      [](bench::PlainRecords& p) {
+        p.closeBranches();
+        return bench::InTurns::time([&] { p.expandAll(); });
+      });
 }
 BENCHMARK(BM_ExpandAll)->Apply(sizes);
 
-// op, which times what it measures, on the window whose two lists show the tree,
-// against the same op on a window over a tree of the same shape with no list, in
-// turns.
-template <class Op>
-void listsAgainstNone(benchmark::State& state, Op op) {
-  MenuWindow lists(nodes(state), true), none(nodes(state), false);
-  bench::InTurns turns;
-  for (auto _ : state) {
-    const double figure = op(lists);
-    turns.add(state, figure, op(none));
-  }
-  turns.report(state);
-}
-
 // "Contraer Todo".
 void BM_CollapseAll(benchmark::State& state) {
-  listsAgainstNone(state, [](MenuWindow& w) {
-    kove::ExpandAll(w.tree);
-    w.window->display();
-    LONG pos = 0;
-    return bench::InTurns::time([&] { kove::CollapseAll(w.tree, pos, *w.window); });
-  });
+  againstPlainLoop(
+      state,
+      [](MenuWindow& m) {
+        kove::ExpandAll(m.tree);
+        m.window->display();
+        LONG pos = 0;
+        return bench::InTurns::time([&] { kove::CollapseAll(m.tree, pos, *m.window); });
+      },
+      [](bench::PlainRecords& p) {
+        p.expandAll();
+        return bench::InTurns::time([&] { p.collapseAll(); });
+      });
 }
 BENCHMARK(BM_CollapseAll)->Apply(sizes);
 
 // A search that finds the last node, and the new selection it posts handled as the
 // menu handles it: the event taken, its node fetched, the window displayed.
 void BM_SearchLast(benchmark::State& state) {
-  listsAgainstNone(state, [](MenuWindow& w) {
-    const rt::String<255> find(bench::lastText(w.tree));
-    return bench::InTurns::time([&] {
-      kove::SearchMenuTree(w.tree, *w.window, find, 1, true);
-      const rt::Event selection = w.window->nextEvent();
-      w.tree.get(static_cast<std::size_t>(selection.position));
-      w.window->display();
-    });
-  });
+  againstPlainLoop(
+      state,
+      [](MenuWindow& m) {
+        const rt::String<255> find(bench::lastText(m.tree));
+        return bench::InTurns::time([&] {
+          kove::SearchMenuTree(m.tree, *m.window, find, 1, true);
+          const rt::Event selection = m.window->nextEvent();
+          m.tree.get(static_cast<std::size_t>(selection.position));
+          m.window->display();
+        });
+      },
+      [](bench::PlainRecords& p) {
+        const std::string text = p.lastText();
+        return bench::InTurns::time([&] { benchmark::DoNotOptimize(p.findText(text)); });
+      });
 }
 BENCHMARK(BM_SearchLast)->Apply(sizes);
 
 // RevealNode of the last node, from a closed tree.
 void BM_RevealLast(benchmark::State& state) {
-  listsAgainstNone(state, [](MenuWindow& w) {
-    const std::string key = bench::lastKey(w.tree);
-    w.reset();
-    return bench::InTurns::time([&] { kove::RevealNode(w.tree, *w.window, key); });
-  });
+  againstPlainLoop(
+      state,
+      [](MenuWindow& m) {
+        const std::string key = bench::lastKey(m.tree);
+        m.reset();
+        return bench::InTurns::time([&] { kove::RevealNode(m.tree, *m.window, key); });
+      },
+      [](bench::PlainRecords& p) {
+        p.closeBranches();
+        const std::string key = p.lastKey();
+        return bench::InTurns::time([&] { benchmark::DoNotOptimize(p.reveal(key)); });
+      });
 }
 BENCHMARK(BM_RevealLast)->Apply(sizes);
 
@@ -157,10 +178,11 @@ void menuProcedure() {
   }
 }
 
-// Opens count menus and waits until each is idle; their window ids.
-std::vector<int> openMenus(std::size_t count) {
+// Opens count menus, each by startOne, and waits until each is idle; their window ids.
+template <class StartOne>
+std::vector<int> openMenus(std::size_t count, StartOne startOne) {
   const std::size_t before = rt::openWindows(kove::menuWindowLabel).size();
-  for (std::size_t i = 0; i < count; ++i) rt::START("bench:menu", &menuProcedure, MenuStack);
+  for (std::size_t i = 0; i < count; ++i) startOne();
   std::vector<int> ids;
   const auto deadline = Clock::now() + 30s;
   while ((ids = rt::openWindows(kove::menuWindowLabel)).size() < before + count && Clock::now() < deadline) {
@@ -168,6 +190,10 @@ std::vector<int> openMenus(std::size_t count) {
   }
   for (int id : ids) rt::waitWindowIdle(id, 10s);
   return ids;
+}
+
+std::vector<int> openMenus(std::size_t count) {
+  return openMenus(count, [] { rt::START("bench:menu", &menuProcedure, MenuStack); });
 }
 
 void closeMenus() {
@@ -194,20 +220,23 @@ long residentKiB() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Resident memory of one more open menu, over many.
+// Resident memory of one more open menu, over many: the real menu, as the host's
+// launcher opens it (module, rights questions, tree, window and its lists).
 void BM_MenuMemory(benchmark::State& state) {
-  constexpr std::size_t menus = 50;
-  openMenus(1);  // the first menu's one-time costs are not a menu's
+  const auto menus = static_cast<std::size_t>(state.range(0));
+  const bench::HostMenus host;
+  auto openOne = [&host] { host.openOne(); };
+  openMenus(1, openOne);  // the first menu's one-time costs are not a menu's
   for (auto _ : state) {
     const long before = residentKiB();
-    openMenus(menus);
-    state.counters["KiB"] = static_cast<double>(residentKiB() - before) / menus;
+    openMenus(menus, openOne);
+    state.counters["KiB"] = static_cast<double>(residentKiB() - before) / static_cast<double>(menus);
   }
-  closeMenus();
 }
-BENCHMARK(BM_MenuMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuMemory)->Arg(50)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// START to the procedure's first line; its floor, pthread_create of the same stack.
+// START to the procedure's first line, in turns with its floor: pthread_create of
+// a detached thread of the same stack.
 std::atomic<Clock::rep> enteredAt{0};
 void enter() { enteredAt.store(Clock::now().time_since_epoch().count()); }
 void* enterThread(void*) {
@@ -215,47 +244,36 @@ void* enterThread(void*) {
   return nullptr;
 }
 
-// idle: how long the machine is left alone before each start, as a user leaves it.
 template <class Start>
-void timeEntries(benchmark::State& state, std::chrono::microseconds idle, Start start) {
-  std::vector<double> samples;
-  for (auto _ : state) {
-    enteredAt.store(0);
-    std::this_thread::sleep_for(idle);
-    const auto begin = Clock::now();
-    start();
-    Clock::rep at = 0;
-    while ((at = enteredAt.load()) == 0) std::this_thread::yield();
-    const std::chrono::duration<double> took = Clock::duration(at) - begin.time_since_epoch();
-    state.SetIterationTime(took.count());
-    samples.push_back(took.count() * 1e6);
-  }
-  std::sort(samples.begin(), samples.end());
-  state.counters["median_us"] = samples[samples.size() / 2];
-  state.counters["p99_us"] = samples[samples.size() * 99 / 100];
+double timeEntry(Start start) {
+  enteredAt.store(0);
+  const auto begin = Clock::now();
+  start();
+  Clock::rep at = 0;
+  while ((at = enteredAt.load()) == 0) std::this_thread::yield();
+  return std::chrono::duration<double>(Clock::duration(at) - begin.time_since_epoch()).count();
 }
 
 void BM_StartToEntry(benchmark::State& state) {
-  timeEntries(state, 0us, [] { rt::START("bench:enter", &enter, MenuStack); });
-  closeMenus();
-  rt::journal().clear();
-}
-BENCHMARK(BM_StartToEntry)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-void BM_PthreadToEntry(benchmark::State& state) {
-  // Detached, as START's threads are: nothing joins them.
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, MenuStack);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  timeEntries(state, std::chrono::microseconds(state.range(0)), [&] {
-    pthread_t id{};
-    if (pthread_create(&id, &attr, &enterThread, nullptr) != 0) std::abort();
-  });
+  bench::InTurns turns;
+  for (auto _ : state) {
+    const double figure = timeEntry([] { rt::START("bench:enter", &enter, MenuStack); });
+    const double floor = timeEntry([&] {
+      pthread_t id{};
+      if (pthread_create(&id, &attr, &enterThread, nullptr) != 0) std::abort();
+    });
+    turns.add(state, figure, floor);
+  }
+  turns.report(state);
   pthread_attr_destroy(&attr);
+  closeMenus();
+  rt::journal().clear();
 }
-// The argument: microseconds left idle before each thread, as for Enter.
-BENCHMARK(BM_PthreadToEntry)->Arg(0)->Arg(1000)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartToEntry)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

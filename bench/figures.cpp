@@ -42,11 +42,26 @@ std::optional<double> ratio(std::optional<double> a, std::optional<double> b) {
   return *a / *b;
 }
 
-void line(const std::string& what, const std::string& figure, const std::string& floor,
-          std::optional<double> value, const std::string& goal, bool met) {
-  std::printf("| %-56s | %-12s | %-12s | %-8s | %-14s | %-4s |\n", what.c_str(), figure.c_str(), floor.c_str(),
-              number(value, "%.2f").c_str(), goal.c_str(), value ? (met ? "yes" : "NO") : "-");
-}
+// The table's lines, on standard output and, for the report, in a file as well.
+class TableOut {
+ public:
+  explicit TableOut(std::FILE* alsoTo) : alsoTo_(alsoTo) {}
+
+  template <class... Values>
+  void print(const char* format, Values... values) const {
+    std::printf(format, values...);
+    if (alsoTo_) std::fprintf(alsoTo_, format, values...);
+  }
+
+  void line(const std::string& what, const std::string& figure, const std::string& floor, std::optional<double> value,
+            const std::string& goal, bool met) const {
+    print("| %-62s | %-12s | %-12s | %-8s | %-14s | %-4s |\n", what.c_str(), figure.c_str(), floor.c_str(),
+          number(value, "%.2f").c_str(), goal.c_str(), value ? (met ? "yes" : "NO") : "-");
+  }
+
+ private:
+  std::FILE* alsoTo_;
+};
 
 }  // namespace
 
@@ -146,37 +161,39 @@ void Figures::timeStartup(const std::string& binDir, const std::string& config) 
   }
 }
 
-void Figures::printTable() const {
-  std::printf("\n| %-56s | %-12s | %-12s | %-8s | %-14s | %-4s |\n", "what", "figure", "floor", "ratio", "goal",
-              "met");
-  std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(58, '-').c_str(), std::string(14, '-').c_str(),
-              std::string(14, '-').c_str(), std::string(10, '-').c_str(), std::string(16, '-').c_str(),
-              std::string(6, '-').c_str());
+void Figures::printTable(std::FILE* alsoTo) const {
+  const TableOut out(alsoTo);
+  out.print("\n| %-62s | %-12s | %-12s | %-8s | %-14s | %-4s |\n", "what", "figure", "floor", "ratio", "goal", "met");
+  out.print("|%s|%s|%s|%s|%s|%s|\n", std::string(64, '-').c_str(), std::string(14, '-').c_str(),
+        std::string(14, '-').c_str(), std::string(10, '-').c_str(), std::string(16, '-').c_str(),
+        std::string(6, '-').c_str());
   const auto start = ratio(hostPaint_, barePaint_);
-  line("start-up to menu first painted (median of runs)", amount(hostPaint_), amount(barePaint_), start, "<= 1.15",
+  out.line("start-up to menu first painted (median of runs)", amount(hostPaint_), amount(barePaint_), start, "<= 1.15",
        start && *start <= 1.15);
-  line("start-up to the screenshot written and the end", amount(hostStart_), amount(bareStart_),
+  out.line("start-up to the screenshot written and the end", amount(hostStart_), amount(bareStart_),
        ratio(hostStart_, bareStart_), "(shown)", true);
   // Its goal is that script mode loads no Qt, which the host's tests check.
-  line("script mode start, empty script (median of runs)", amount(scriptStart_), amount(bareProgram_),
+  out.line("script mode start, empty script (median of runs)", amount(scriptStart_), amount(bareProgram_),
        ratio(scriptStart_, bareProgram_), "(no Qt)", true);
 
-  const auto bareMedian = counter("BM_PthreadToEntry/0/", "median_us");
-  const auto bareP99 = counter("BM_PthreadToEntry/0/", "p99_us");
   auto us = [](std::optional<double> v) { return v ? amount(*v * 1e-6) : std::string("-"); };
-  for (const auto& [what, name] :
-       {std::pair{"Enter on a row to the procedure's first line", "BM_EnterToFirstLine/0/"},
-        std::pair{"START to the procedure's first line", "BM_StartToEntry"}}) {
-    const auto median = counter(name, "median_us");
-    const auto p99 = counter(name, "p99_us");
-    const auto r = ratio(median, bareMedian);
-    line(std::string(what) + ", median", us(median), us(bareMedian), r, "<= 2", r && *r <= 2);
-    line(std::string(what) + ", p99", us(p99), us(bareP99), ratio(p99, bareP99), "(shown)", true);
+  // Each beside its floor timed in turns with it (wake_floor.hpp, bench_window.cpp).
+  struct Latency {
+    const char* what;
+    const char* name;
+    double goal;
+  };
+  for (const Latency& l : {Latency{"Enter on a row to the procedure's first line", "BM_ChoiceToFirstLine/0/", 1.5},
+                           Latency{"double click on a row to the procedure's first line", "BM_ChoiceToFirstLine/1/", 1.5},
+                           Latency{"START to the procedure's first line", "BM_StartToEntry", 2}}) {
+    char goal[16];
+    std::snprintf(goal, sizeof goal, "<= %g", l.goal);
+    const auto median = counter(l.name, "figure_us"), floor = counter(l.name, "floor_us");
+    const auto r = ratio(median, floor);
+    out.line(std::string(l.what) + ", median", us(median), us(floor), r, goal, r && *r <= l.goal);
+    const auto p99 = counter(l.name, "figure_p99_us"), floorP99 = counter(l.name, "floor_p99_us");
+    out.line(std::string(l.what) + ", p99", us(p99), us(floorP99), ratio(p99, floorP99), "(shown)", true);
   }
-  // The same Enter and bare thread, each after 1 ms of idle.
-  const auto idleEnter = counter("BM_EnterToFirstLine/1000/", "median_us");
-  const auto idleBare = counter("BM_PthreadToEntry/1000/", "median_us");
-  line("Enter after 1 ms idle, median", us(idleEnter), us(idleBare), ratio(idleEnter, idleBare), "(shown)", true);
 
   struct Pair {
     const char* what;
@@ -186,30 +203,32 @@ void Figures::printTable() const {
                         Pair{"Contraer Todo", "BM_CollapseAll/"},
                         Pair{"search hit on the last node + selection", "BM_SearchLast/"},
                         Pair{"RevealNode of the last node", "BM_RevealLast/"}}) {
-    for (const char* nodes : {"1000", "10000", "100000"}) {
+    for (const char* nodes : {"100000", "1000000"}) {
       const std::string name = std::string(p.name) + nodes + "/";
       const auto a = counter(name, "figure_us");
       const auto b = counter(name, "floor_us");
       const auto r = ratio(a, b);
-      line(std::string(p.what) + ", " + nodes + " nodes", us(a), us(b), r, "<= 1.5", r && *r <= 1.5);
+      out.line(std::string(p.what) + ", " + nodes + " nodes", us(a), us(b), r, "<= 2", r && *r <= 2);
     }
   }
   const auto display = seconds("BM_DisplayUnchanged/100000");
-  line("DISPLAY of 100000 unchanged rows (us)", amount(display), "", display ? std::optional(*display * 1e6) : std::nullopt,
+  out.line("DISPLAY of 100000 unchanged rows (us)", amount(display), "", display ? std::optional(*display * 1e6) : std::nullopt,
        "<= 100", display && *display <= 1e-4);
   const auto small = seconds("BM_PropertyChange/1000");
   const auto large = seconds("BM_PropertyChange/100000");
   const auto property = ratio(large, small);
-  line("property change, 100000 rows (floor: 1000)", amount(large), amount(small), property, "<= 1.5",
+  out.line("property change, 100000 rows (floor: 1000)", amount(large), amount(small), property, "<= 1.5",
        property && *property <= 1.5);
   const auto ten = seconds("BM_PostToMenus/10");
   const auto hundred = seconds("BM_PostToMenus/100");
   const auto posts = ratio(hundred, ten);
-  line("post to N menus until idle, N=100 (floor: N=10)", amount(hundred), amount(ten), posts, "<= 12",
+  out.line("post to N menus until idle, N=100 (floor: N=10)", amount(hundred), amount(ten), posts, "<= 12",
        posts && *posts <= 12);
-  const auto memory = counter("BM_MenuMemory", "KiB");
-  line("resident memory of one more open menu (KiB)", number(memory, "%.1f KiB"), "", memory, "<= 64",
-       memory && *memory <= 64);
+  for (const char* menus : {"50", "1000"}) {
+    const auto memory = counter(std::string("BM_MenuMemory/") + menus + "/", "KiB");
+    out.line(std::string("resident memory of one more open menu, ") + menus + " menus (KiB)", number(memory, "%.1f KiB"),
+         "", memory, "<= 48", memory && *memory <= 48);
+  }
 }
 
 }  // namespace bench

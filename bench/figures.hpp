@@ -3,6 +3,7 @@
 // figures, floors and ratios against the goals.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,7 +18,8 @@ class Figures : public benchmark::ConsoleReporter {
   // against the bare Qt program's, and script mode's start on an empty script
   // against a program that links only the C++ library, all built in binDir.
   void timeStartup(const std::string& binDir, const std::string& config);
-  void printTable() const;
+  // The table on standard output, and on alsoTo when given.
+  void printTable(std::FILE* alsoTo = nullptr) const;
 
  private:
   struct Result {

@@ -1,18 +1,17 @@
-// Enter on a row of the real menu, until the first line of the procedure it starts
-// runs on the procedure's own thread.
+// A choice on a row of the real menu, until the first line of the procedure it
+// starts runs on the procedure's own thread.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
-#include <vector>
 
 #include "denta/session.hpp"
 #include "headless/headless.hpp"
+#include "in_turns.hpp"
 #include "kove/fields.hpp"
 #include "kove/tree_app.hpp"
 #include "modules/hup.hpp"
@@ -21,6 +20,7 @@
 #include "wek40/wek40.hpp"
 #include "wl/error_class.hpp"
 #include "wl/translator_class.hpp"
+#include "wake_floor.hpp"
 
 namespace {
 
@@ -30,6 +30,7 @@ using Clock = std::chrono::steady_clock;
 // The row of "Rave:BrwOFI" in the tree of a user with every right.
 constexpr LONG optionRow = 6;
 constexpr const char* optionWindow = "Rave:BrwOFI";
+constexpr std::size_t menuStack = 25000;
 
 // Every right, per-option checks off.
 constexpr const char* rights =
@@ -57,7 +58,26 @@ void signOn(const std::filesystem::path& folder) {
   Hup::setHelpFolder(folder);
 }
 
-void BM_EnterToFirstLine(benchmark::State& state) {
+// The user's choice: Enter on the selected row, or a double click (the selection,
+// then the accept).
+enum Choice { Enter, DoubleClick };
+
+void postChoice(headless::ScriptedUser& user, int id, Choice choice) {
+  rt::Event e;
+  e.field = kove::field::List1;
+  e.position = optionRow;
+  if (choice == DoubleClick) {
+    e.code = rt::event::NewSelection;
+    user.post(id, e);
+  }
+  e.code = rt::event::Accepted;
+  user.post(id, e);
+}
+
+// A choice on the real menu, in turns with its floor (wake_floor.hpp): each after
+// the machine was left idle for 1 ms, as a user leaves it.
+void BM_ChoiceToFirstLine(benchmark::State& state) {
+  const auto choice = static_cast<Choice>(state.range(0));
   const auto folder = std::filesystem::temp_directory_path() / "kove-bench-enter";
   signOn(folder);
   auto user = std::make_unique<headless::ScriptedUser>();
@@ -71,34 +91,26 @@ void BM_EnterToFirstLine(benchmark::State& state) {
   user->selectRow(id, kove::field::List1, optionRow);
   user->waitIdle(id);
   const int hooks = rt::addThreadHooks({&atThreadStart, nullptr});
+  bench::WakeAndStart floor(menuStack);
+  bench::InTurns turns;
 
-  std::vector<double> samples;
-  // A user's Enter comes long after the menu went idle; the first run posts each
-  // at once, the second after the argument's microseconds.
-  const std::chrono::microseconds idle(state.range(0));
   for (auto _ : state) {
     procedureEntered.store(0);
-    std::this_thread::sleep_for(idle);
-    rt::Event enter;
-    enter.code = rt::event::Accepted;
-    enter.field = kove::field::List1;
-    enter.position = optionRow;
+    std::this_thread::sleep_for(1ms);
     const auto begin = Clock::now();
-    user->post(id, enter);
+    postChoice(*user, id, choice);
     Clock::rep at = 0;
     while ((at = procedureEntered.load()) == 0) std::this_thread::yield();
-    const std::chrono::duration<double> took = Clock::duration(at) - begin.time_since_epoch();
-    state.SetIterationTime(took.count());
-    samples.push_back(took.count() * 1e6);
-    // The procedure's window closed and its thread ended before the next Enter.
+    const double figure = std::chrono::duration<double>(Clock::duration(at) - begin.time_since_epoch()).count();
+    // The procedure's window closed and its thread ended before the floor runs.
     user->close(user->waitForWindow(optionWindow));
     while (rt::liveThreads() != 0) std::this_thread::yield();
     user->waitIdle(id);
     rt::journal().clear();
+    std::this_thread::sleep_for(1ms);
+    turns.add(state, figure, floor.time());
   }
-  std::sort(samples.begin(), samples.end());
-  state.counters["median_us"] = samples[samples.size() / 2];
-  state.counters["p99_us"] = samples[samples.size() * 99 / 100];
+  turns.report(state);
 
   rt::removeThreadHooks(hooks);
   user->close(id);
@@ -112,6 +124,11 @@ void BM_EnterToFirstLine(benchmark::State& state) {
   rt::setBackend(std::make_shared<headless::HeadlessBackend>());
 }
 
-BENCHMARK(BM_EnterToFirstLine)->Arg(0)->Arg(1000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChoiceToFirstLine)
+    ->Arg(Enter)
+    ->Arg(DoubleClick)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -147,7 +147,7 @@ wek40::StoreName rightsStoreOf(const HostConfig& c) {
 }
 
 ConfigError::ConfigError(const std::string& file, int line, const std::string& what)
-    : std::runtime_error(where(file, line) + ": " + what) {}
+    : InputError(where(file, line) + ": " + what) {}
 
 HostConfig loadHostConfig(const std::string& path) {
   Reader reader(path);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "denta/session.hpp"
+#include "input_error.hpp"
 #include "rt/types.hpp"
 #include "wek40/rights_store.hpp"
 
@@ -24,7 +25,7 @@ struct HostConfig {
 
 // A configuration that cannot be used: what() is "<file>:<line>: <what is wrong>"
 // (no line when the problem is the file as a whole).
-class ConfigError : public std::runtime_error {
+class ConfigError : public InputError {
  public:
   ConfigError(const std::string& file, int line, const std::string& what);
 };

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "input_error.hpp"
+
 namespace wl {
 class ErrorClass;
 class INIClass;
@@ -12,9 +14,9 @@ class INIClass;
 
 namespace host {
 
-class ModuleError : public std::runtime_error {
+class ModuleError : public InputError {
  public:
-  using std::runtime_error::runtime_error;
+  using InputError::InputError;
 };
 
 // A shared library loaded at run time, its symbols looked up by name.

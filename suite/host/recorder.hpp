@@ -11,14 +11,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "input_error.hpp"
 #include "rt/input_observer.hpp"
 #include "window_tap.hpp"
 
 namespace host {
 
-class RecordError : public std::runtime_error {
+class RecordError : public InputError {
  public:
-  using std::runtime_error::runtime_error;
+  using InputError::InputError;
 };
 
 class ScriptRecorder : public rt::InputObserver, public WindowTap::Observer {

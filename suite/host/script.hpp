@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "input_error.hpp"
 #include "menu_launcher.hpp"
 
 namespace host {
@@ -19,9 +20,9 @@ struct ScriptStep {
 };
 
 // A script that cannot be read or run: what() is "<file>:<line>: <what is wrong>".
-class ScriptError : public std::runtime_error {
+class ScriptError : public InputError {
  public:
-  using std::runtime_error::runtime_error;
+  using InputError::InputError;
 };
 
 // The largest script file read.

@@ -7,24 +7,28 @@
 
 namespace kove {
 
+// Each opens or closes the rows in place and then leaves the node buffer and the
+// queue's position as a get and put of every node would (the last node): only the
+// rows whose sign changes are written, so the lists read those alone.
 void ExpandAll(MenuTree& tree) {
-  for (std::size_t i = 1; i <= tree.records(); ++i) {
-    tree.get(i);
-    tree.rec.LEVEL = std::abs(tree.rec.LEVEL);
-    tree.put();
+  const std::size_t count = tree.records();
+  const MenuTree& nodes = tree;
+  for (std::size_t i = 1; i <= count; ++i) {
+    if (nodes.at(i).LEVEL < 0) tree.at(i).LEVEL = -nodes.at(i).LEVEL;
   }
+  tree.get(count);
 }
 
 void CollapseAll(MenuTree& tree, LONG& pos, rt::Window& window) {
   const std::size_t count = tree.records();
+  const MenuTree& nodes = tree;
   for (std::size_t i = 1; i <= count; ++i) {
-    // The next node is read before node i is rewritten; past the last node the
-    // next depth is 0, so the last node never counts as having children.
-    const LONG nextDepth = tree.get(i + 1) == rt::NoError ? std::abs(tree.rec.LEVEL) : 0;
-    tree.get(i);
-    const LONG depth = std::abs(tree.rec.LEVEL);
-    tree.rec.LEVEL = depth >= nextDepth ? depth : -depth;
-    tree.put();
+    // Past the last node the next depth is 0, so the last node never counts as
+    // having children.
+    const LONG nextDepth = i < count ? std::abs(nodes.at(i + 1).LEVEL) : 0;
+    const LONG depth = std::abs(nodes.at(i).LEVEL);
+    const LONG level = depth >= nextDepth ? depth : -depth;
+    if (nodes.at(i).LEVEL != level) tree.at(i).LEVEL = level;
   }
   pos = 1;
   tree.get(1);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "denta/session.hpp"
+#include "exit_codes.hpp"
 #include "host_window.hpp"
 #include "output.hpp"
 #include "password_dialog.hpp"
@@ -19,8 +20,6 @@
 #include "window_mode.hpp"
 
 namespace {
-
-constexpr int badUsage = 2;
 
 // Leaves every event loop at once. quit() would first ask each window to close,
 // and a module's window leaves that to its model, which turns the quit down: the
@@ -43,7 +42,7 @@ int runWindows(host::WindowMode& o) {
   if (endedBy) return host::SignalWatch::exitCode(*endedBy);
   if (!o.password) {
     std::cerr << "kove-host: no password (set KOVE_PASSWORD or sign on in the dialog)\n";
-    return badUsage;
+    return host::exitRefused;
   }
   denta::setPassword(*o.password);
   if (o.trace) host::traceJournal();

@@ -123,7 +123,7 @@ void checkSaved(std::string_view procedure, std::string_view group,
 }  // namespace
 
 RightsFileError::RightsFileError(const std::string& file, int line, const std::string& what)
-    : std::runtime_error(located(file, line, what)), file_(file), line_(line) {}
+    : RightsError(located(file, line, what)), file_(file), line_(line) {}
 
 void loadRightsFile(const std::string& path) {
   replaceInForce([&] { return openTextRights(path); });

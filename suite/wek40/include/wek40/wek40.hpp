@@ -23,9 +23,15 @@ struct WEKQUEUECMP {
 
 namespace wek40 {
 
+// Rights that cannot be used: a file or a store, as below.
+class KOVE_API RightsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // A rights file that cannot be read or is malformed: what() names the file, the
 // line and what is wrong.
-class KOVE_API RightsFileError : public std::runtime_error {
+class KOVE_API RightsFileError : public RightsError {
  public:
   RightsFileError(const std::string& file, int line, const std::string& what);
   const std::string& file() const { return file_; }
@@ -38,9 +44,9 @@ class KOVE_API RightsFileError : public std::runtime_error {
 
 // A rights store that cannot be opened, read or written: what() says why, in
 // words the security administrator can act on.
-class KOVE_API RightsStoreError : public std::runtime_error {
+class KOVE_API RightsStoreError : public RightsError {
  public:
-  using std::runtime_error::runtime_error;
+  using RightsError::RightsError;
 };
 
 // One control's answer of LEERSCC for a group, as the security definition edits it.

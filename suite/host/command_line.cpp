@@ -1,0 +1,154 @@
+#include "command_line.hpp"
+
+#include <getopt.h>
+
+#include <array>
+#include <initializer_list>
+#include <ostream>
+#include <vector>
+
+namespace host {
+namespace {
+
+// A set of modes, one bit each.
+class Modes {
+ public:
+  constexpr Modes(std::initializer_list<Mode> modes) {
+    for (Mode m : modes) bits_ |= bit(m);
+  }
+  constexpr bool has(Mode m) const { return (bits_ & bit(m)) != 0; }
+
+ private:
+  static constexpr unsigned bit(Mode m) { return 1u << static_cast<unsigned>(m); }
+  unsigned bits_ = 0;
+};
+
+constexpr Modes rightsCommands{Mode::LoadRights, Mode::DumpRights};
+
+// One option: its name, what it sets, and the modes it may come with. An option
+// with a mode of its own selects that mode and takes the mode's FILE.
+struct Rule {
+  const char* name;
+  const char* value;  // nullptr: no value
+  std::optional<Mode> selects;
+  Modes allowedIn;
+  void (*set)(Options&, const char*);
+  const char* help;
+};
+
+const std::array rules{
+    Rule{"script", "FILE", Mode::Script, {}, nullptr, "replay a script without a display and print the journal"},
+    Rule{"screenshot", "FILE", Mode::Screenshot, {}, nullptr, "write a PNG of a menu drawn offscreen"},
+    Rule{"load-rights", "FILE", Mode::LoadRights, {}, nullptr,
+         "replace a store's rights with those of a text rights file"},
+    Rule{"dump-rights", "FILE", Mode::DumpRights, {}, nullptr, "write a store's rights as a text rights file (- : stdout)"},
+    Rule{"config", "FILE", std::nullopt,
+         {Mode::Window, Mode::Script, Mode::Screenshot, Mode::LoadRights, Mode::DumpRights},
+         [](Options& o, const char* v) { o.config = v; }, "the configuration file"},
+    Rule{"store", "FILE", std::nullopt, rightsCommands, [](Options& o, const char* v) { o.store = v; },
+         "a rights store file, instead of the configuration's store"},
+    Rule{"record", "FILE", std::nullopt, {Mode::Window}, [](Options& o, const char* v) { o.record = v; },
+         "write what the user does as a script"},
+    Rule{"trace", nullptr, std::nullopt, {Mode::Window, Mode::Screenshot},
+         [](Options& o, const char*) { o.trace = true; }, "print the journal on stdout"},
+    Rule{"expanded", nullptr, std::nullopt, {Mode::Screenshot}, [](Options& o, const char*) { o.expanded = true; },
+         "press \"Expandir Todo\" before the screenshot"},
+    Rule{"help", nullptr, Mode::Help, {}, nullptr, "print this help and end"},
+    Rule{"version", nullptr, Mode::Version, {}, nullptr, "print the version and end"},
+};
+
+const char* const synopsis =
+    "usage: kove-host [--config FILE] [--trace] [--record FILE]\n"
+    "       kove-host --script FILE [--config FILE]\n"
+    "       kove-host --screenshot FILE [--expanded] [--trace] [--config FILE]\n"
+    "       kove-host --load-rights FILE [--store FILE | --config FILE]\n"
+    "       kove-host --dump-rights FILE [--store FILE | --config FILE]\n"
+    "       kove-host --help | --version\n";
+
+std::string dashed(const Rule& r) { return std::string("--") + r.name; }
+
+std::vector<option> longOptions() {
+  std::vector<option> all;
+  for (std::size_t i = 0; i < rules.size(); ++i)
+    all.push_back({rules[i].name, rules[i].value ? required_argument : no_argument, nullptr, static_cast<int>(256 + i)});
+  all.push_back({nullptr, 0, nullptr, 0});
+  return all;
+}
+
+// The mode asked for and the rules given, in order.
+struct Given {
+  const Rule* modeRule = nullptr;
+  std::vector<const Rule*> others;
+};
+
+void checkTogether(const Given& given, Mode mode) {
+  for (const Rule* r : given.others) {
+    if (!r->allowedIn.has(mode)) {
+      throw UsageError(dashed(*r) + " cannot be given with " +
+                       (given.modeRule ? dashed(*given.modeRule) : std::string("window mode")));
+    }
+  }
+}
+
+}  // namespace
+
+Options parseCommandLine(int argc, char** argv) {
+  const std::vector<option> longs = longOptions();
+  Options options;
+  Given given;
+  // optind 0 starts a new scan; ":" lets a missing value be told from an unknown option.
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    const int previous = optind ? optind : 1;
+    const int found = getopt_long(argc, argv, ":", longs.data(), nullptr);
+    if (found == -1) break;
+    if (found == ':') throw UsageError("option '" + std::string(argv[optind - 1]) + "' requires a value");
+    if (found == '?') {
+      const std::string arg = optind > previous ? argv[optind - 1] : argv[previous];
+      throw UsageError((optopt ? "invalid option '-" + std::string(1, static_cast<char>(optopt))
+                               : "unrecognized option '" + arg.substr(0, arg.find('='))) +
+                       "'");
+    }
+    const Rule& rule = rules.at(static_cast<std::size_t>(found - 256));
+    const char* value = rule.value ? optarg : nullptr;
+    if (value && *value == '\0') throw UsageError(dashed(rule) + " needs a " + rule.value + ", not an empty word");
+    if (rule.selects) {
+      if (given.modeRule == &rule) throw UsageError(dashed(rule) + " is given twice");
+      if (given.modeRule) throw UsageError(dashed(*given.modeRule) + " and " + dashed(rule) + " cannot be given together");
+      given.modeRule = &rule;
+      options.mode = *rule.selects;
+      if (value) options.modeFile = value;
+      continue;
+    }
+    for (const Rule* r : given.others)
+      if (r == &rule) throw UsageError(dashed(rule) + " is given twice");
+    given.others.push_back(&rule);
+    rule.set(options, value);
+  }
+  if (optind < argc) throw UsageError("unexpected argument '" + std::string(argv[optind]) + "'");
+  // Help and version end at once, whatever else was given.
+  if (options.mode == Mode::Help || options.mode == Mode::Version) return options;
+  checkTogether(given, options.mode);
+  if (options.config && !options.store.empty()) throw UsageError("--store and --config cannot be given together");
+  return options;
+}
+
+void printUsage(std::ostream& out) { out << synopsis; }
+
+void printHelp(std::ostream& out) {
+  out << synopsis
+      << "\nThe host of the \"Hojas de Vida\" menu: without a mode option it opens its frame\n"
+         "window on the screen, from which menus are opened (Menús > Abrir menú, Ctrl+O).\n\n";
+  for (const Rule& r : rules) {
+    std::string left = "  " + dashed(r) + (r.value ? std::string(" ") + r.value : "");
+    left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
+    out << left << r.help << '\n';
+  }
+  out << "\nThe password comes from KOVE_PASSWORD, else it is asked for.\n"
+         "Exit codes: 0 done, 1 failed, 2 bad command line or input, 128+N ended by signal N.\n";
+}
+
+void printVersion(std::ostream& out) { out << "kove-host (Kove) " << KOVE_VERSION << '\n'; }
+
+}  // namespace host

@@ -1,0 +1,46 @@
+#pragma once
+// The host's command line: which mode runs, on what, with which options.
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "input_error.hpp"
+
+namespace host {
+
+enum class Mode {
+  Window,      // the frame on the screen (default)
+  Script,      // --script FILE
+  Screenshot,  // --screenshot FILE
+  LoadRights,  // --load-rights FILE
+  DumpRights,  // --dump-rights FILE
+  Help,        // --help
+  Version,     // --version
+};
+
+struct Options {
+  Mode mode = Mode::Window;
+  std::string modeFile;               // the FILE of the mode's own option
+  std::optional<std::string> config;  // --config
+  std::string store;                  // --store (rights commands)
+  std::string record;                 // --record (window mode)
+  bool trace = false;                 // --trace
+  bool expanded = false;              // --expanded (screenshot)
+};
+
+// An argument that the host cannot take: what() says which and why.
+class UsageError : public InputError {
+ public:
+  using InputError::InputError;
+};
+
+// GNU style: --opt VALUE or --opt=VALUE, -- ends the options; throws UsageError.
+Options parseCommandLine(int argc, char** argv);
+
+// The synopsis of every mode, starting "usage: kove-host".
+void printUsage(std::ostream& out);
+// --help: the synopsis and what each option does.
+void printHelp(std::ostream& out);
+void printVersion(std::ostream& out);
+
+}  // namespace host

@@ -1,0 +1,109 @@
+// The host's command line: which mode each argument list selects, and the exact
+// refusal of each one that cannot be taken.
+#include "command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+host::Options parse(std::vector<std::string> words) {
+  words.insert(words.begin(), "kove-host");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return host::parseCommandLine(static_cast<int>(words.size()), argv.data());
+}
+
+struct Taken {
+  const char* name;
+  std::vector<std::string> words;
+  host::Mode mode;
+  std::string modeFile;
+  std::string config;  // "" : not given
+  std::string store;
+  bool expanded;
+};
+void PrintTo(const Taken& c, std::ostream* os) { *os << c.name; }
+
+class TakenLine : public testing::TestWithParam<Taken> {};
+
+TEST_P(TakenLine, SelectsItsModeAndValues) {
+  const Taken& c = GetParam();
+  const host::Options o = parse(c.words);
+  EXPECT_EQ(o.mode, c.mode);
+  EXPECT_EQ(o.modeFile, c.modeFile);
+  EXPECT_EQ(o.config.value_or(""), c.config);
+  EXPECT_EQ(o.store, c.store);
+  EXPECT_EQ(o.expanded, c.expanded);
+}
+
+using M = host::Mode;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TakenLine,
+    testing::Values(Taken{"Nothing", {}, M::Window, "", "", "", false},
+                    Taken{"ValueAfterEquals", {"--script=a.kvs", "--config=c.ini"}, M::Script, "a.kvs", "c.ini", "", false},
+                    Taken{"ValueAsNextWord", {"--config", "c.ini", "--script", "a.kvs"}, M::Script, "a.kvs", "c.ini", "", false},
+                    // A value may begin with a dash: it is the option's, not another option.
+                    Taken{"ValueStartingWithADash", {"--dump-rights", "-", "--store", "--s.db"}, M::DumpRights, "-", "",
+                          "--s.db", false},
+                    Taken{"ScreenshotExpanded", {"--expanded", "--screenshot", "m.png"}, M::Screenshot, "m.png", "", "", true},
+                    Taken{"LoadIntoStore", {"--load-rights", "r.ini", "--store", "s.db"}, M::LoadRights, "r.ini", "", "s.db",
+                          false},
+                    Taken{"EndOfOptions", {"--script", "a.kvs", "--"}, M::Script, "a.kvs", "", "", false},
+                    Taken{"HelpWinsOverTheRest", {"--store", "s.db", "--help"}, M::Help, "", "", "s.db", false},
+                    Taken{"Version", {"--version"}, M::Version, "", "", "", false}),
+    [](const testing::TestParamInfo<Taken>& info) { return std::string(info.param.name); });
+
+struct Refused {
+  const char* name;
+  std::vector<std::string> words;
+  std::string message;
+};
+void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
+
+class RefusedLine : public testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedLine, SaysWhy) {
+  try {
+    parse(GetParam().words);
+    FAIL() << "taken";
+  } catch (const host::UsageError& e) {
+    EXPECT_EQ(std::string(e.what()), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedLine,
+    testing::Values(Refused{"Unknown", {"--bogus"}, "unrecognized option '--bogus'"},
+                    Refused{"UnknownWithValue", {"--bogus=1"}, "unrecognized option '--bogus'"},
+                    Refused{"ShortOption", {"-x"}, "invalid option '-x'"},
+                    Refused{"MissingValue", {"--config"}, "option '--config' requires a value"},
+                    Refused{"EmptyValue", {"--script", ""}, "--script needs a FILE, not an empty word"},
+                    Refused{"TwoModes", {"--script", "a", "--screenshot", "b"},
+                            "--script and --screenshot cannot be given together"},
+                    Refused{"ModeTwice", {"--script", "a", "--script", "b"}, "--script is given twice"},
+                    Refused{"OptionTwice", {"--config", "a", "--config", "b"}, "--config is given twice"},
+                    Refused{"RecordWithScript", {"--record", "r", "--script", "a"}, "--record cannot be given with --script"},
+                    Refused{"StoreInWindowMode", {"--store", "s.db"}, "--store cannot be given with window mode"},
+                    Refused{"ExpandedWithoutScreenshot", {"--expanded", "--script", "a"},
+                            "--expanded cannot be given with --script"},
+                    Refused{"StoreAndConfig", {"--dump-rights", "-", "--store", "s", "--config", "c"},
+                            "--store and --config cannot be given together"},
+                    Refused{"Positional", {"menu"}, "unexpected argument 'menu'"},
+                    Refused{"PositionalAfterEnd", {"--", "--script"}, "unexpected argument '--script'"}),
+    [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
+
+TEST(CommandLineHelp, NamesEveryModeAndOption) {
+  std::ostringstream help;
+  host::printHelp(help);
+  for (const char* word : {"usage: kove-host", "--script FILE", "--screenshot FILE", "--load-rights FILE",
+                           "--dump-rights FILE", "--config FILE", "--store FILE", "--record FILE", "--trace",
+                           "--expanded", "--help", "--version"})
+    EXPECT_NE(help.str().find(word), std::string::npos) << word;
+}
+
+}  // namespace
