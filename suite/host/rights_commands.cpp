@@ -1,5 +1,6 @@
 #include "rights_commands.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -35,14 +36,35 @@ int dumpRights(const std::string& target, const wek40::StoreName& store) {
   return exitDone;
 }
 
+// The load runs whole or not at all: a signal is looked for just before the
+// commit, and one that came rolls it back. A store file the load created goes.
+int loadRights(const std::string& text, const wek40::StoreName& store, CommandEnd& end) {
+  namespace fs = std::filesystem;
+  const bool created = store.kind == wek40::StoreKind::File && !fs::exists(store.name);
+  auto held = end.hold();
+  try {
+    wek40::copyTextIntoStore(text, store, [&end] {
+      if (end.pending()) throw CommandEnd::Interrupted{};
+    });
+  } catch (const CommandEnd::Interrupted&) {
+    std::error_code ignored;
+    if (created) fs::remove(store.name, ignored);
+    held.unlock();
+    end.endForSignal(created ? "the load was rolled back; no store was made"
+                             : "the load was rolled back; the store is as it was");
+  }
+  if (end.pending()) {
+    held.unlock();
+    end.endForSignal("it came after the rights were loaded");
+  }
+  return exitDone;
+}
+
 }  // namespace
 
-int runRightsCommand(const Options& o) {
+int runRightsCommand(const Options& o, CommandEnd& end) {
   const wek40::StoreName store = commandStore(o);
-  if (o.mode == Mode::LoadRights) {
-    wek40::copyTextIntoStore(o.modeFile, store);
-    return exitDone;
-  }
+  if (o.mode == Mode::LoadRights) return loadRights(o.modeFile, store, end);
   return dumpRights(o.modeFile, store);
 }
 

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "qtview/qt_backend.hpp"
 #include "rt/events.hpp"
 #include "rt/thread.hpp"
+#include "rt/window.hpp"
 
 namespace host {
 
@@ -65,6 +67,8 @@ HostWindow::HostWindow(const MenuLauncher& launcher) : launcher_(launcher), inbo
   const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
   const QSize room = screen ? screen->availableGeometry().size() - QSize(title, 2 * title) : QSize(640, 320);
   resize(QSize(640, 320).boundedTo(room));
+  askedCheck_.setInterval(50);
+  connect(&askedCheck_, &QTimer::timeout, this, &HostWindow::checkAsked);
 }
 
 HostWindow::~HostWindow() {
@@ -135,8 +139,39 @@ void HostWindow::takeJournalLines() {
 void HostWindow::log(const QString& line) { log_->appendPlainText(line); }
 
 void HostWindow::closeEvent(QCloseEvent* event) {
+  if (asked_.empty()) asked_ = rt::unsavedWindows();
+  if (!asked_.empty()) {
+    // Their owners ask their users; the frame leaves once every one has closed.
+    event->ignore();
+    if (!askedCheck_.isActive()) {
+      rt::Event close;
+      close.code = rt::event::CloseWindow;
+      for (int id : asked_) rt::postEvent(id, close);
+      askedCheck_.start();
+    }
+    return;
+  }
   QMainWindow::closeEvent(event);
   emit left();
+}
+
+void HostWindow::checkAsked() {
+  using namespace std::chrono_literals;
+  const std::vector<int> open = rt::openWindows();
+  bool stayed = false;
+  std::erase_if(asked_, [&](int id) {
+    if (std::find(open.begin(), open.end(), id) == open.end()) return true;
+    // Idle again with the close posted and taken: its owner turned it down.
+    stayed = stayed || rt::waitWindowIdle(id, 0ms);
+    return false;
+  });
+  if (!stayed && !asked_.empty()) return;
+  askedCheck_.stop();
+  if (stayed) {
+    asked_.clear();
+    return;
+  }
+  close();
 }
 
 }  // namespace host

@@ -12,7 +12,7 @@ std::unique_ptr<RightsStore> openTextRights(const std::string& path) {
   return std::make_unique<WatchedStore>(path, true, [path] {
     const RightsTable table = readRightsFile(path);
     auto store = makeSqlRightsStore(openSqliteMemory());
-    store->replace(table);
+    store->replace(table, {});
     return store;
   });
 }

@@ -135,9 +135,10 @@ void loadRightsStore(const StoreName& store) {
 
 void unloadRights() { setStore(nullptr); }
 
-void copyTextIntoStore(const std::string& textFile, const StoreName& store) {
+void copyTextIntoStore(const std::string& textFile, const StoreName& store,
+                       const std::function<void()>& beforeCommit) {
   const RightsTable table = readRightsFile(textFile);
-  openStore(store, true)->replace(table);
+  openStore(store, true)->replace(table, beforeCommit);
 }
 
 void createStoreFileFrom(const std::string& textFile, const std::string& storeFile) {

@@ -1,5 +1,6 @@
 #pragma once
 // One rights store, whatever holds it. Every name passed in is already folded.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,9 +26,10 @@ class RightsStore {
                                                    const std::string& group) = 0;
   virtual std::vector<std::string> groups() = 0;
 
-  // The whole store, and replacing it whole: one transaction.
+  // The whole store, and replacing it whole: one transaction; beforeCommit (when
+  // set) runs in it just before the commit, and what it throws rolls it back.
   virtual RightsTable table() = 0;
-  virtual void replace(const RightsTable& table) = 0;
+  virtual void replace(const RightsTable& table, const std::function<void()>& beforeCommit) = 0;
   // Sets the answers of controls of one procedure for one group: one transaction.
   virtual void saveControls(const std::string& procedure, const std::string& group,
                             const std::vector<ControlRight>& rights) = 0;

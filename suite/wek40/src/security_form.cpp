@@ -182,6 +182,7 @@ bool SecurityForm::settleUnsaved(std::string_view before) {
 
 void SecurityForm::showState(const std::string& status) {
   window()->setText(fields_.status(), status);
+  window()->markUnsaved(unsaved());
   if (unsaved()) {
     window()->enable(fields_.save());
   } else {

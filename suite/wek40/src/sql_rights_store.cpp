@@ -166,7 +166,7 @@ class SqlRightsStore : public RightsStore {
     return table;
   }
 
-  void replace(const RightsTable& table) override {
+  void replace(const RightsTable& table, const std::function<void()>& beforeCommit) override {
     std::lock_guard lock(mutex_);
     inTransaction(*db_, [&] {
       for (const Statement clear : {ClearKeyRights, ClearOptions, ClearControls, ClearGroups})
@@ -185,6 +185,7 @@ class SqlRightsStore : public RightsStore {
         db_->run(AddGroup, {group});
       }
       for (const auto& group : table.groups) db_->run(AddGroup, {group});
+      if (beforeCommit) beforeCommit();
     });
   }
 

@@ -59,7 +59,9 @@ std::optional<std::string> WatchedStore::controlAnswer(const std::string& proced
 }
 std::vector<std::string> WatchedStore::groups() { return current()->groups(); }
 RightsTable WatchedStore::table() { return current()->table(); }
-void WatchedStore::replace(const RightsTable& table) { current()->replace(table); }
+void WatchedStore::replace(const RightsTable& table, const std::function<void()>& beforeCommit) {
+  current()->replace(table, beforeCommit);
+}
 void WatchedStore::saveControls(const std::string& procedure, const std::string& group,
                                 const std::vector<ControlRight>& rights) {
   current()->saveControls(procedure, group, rights);

@@ -37,7 +37,7 @@ class WatchedStore : public RightsStore {
                                            const std::string& group) override;
   std::vector<std::string> groups() override;
   RightsTable table() override;
-  void replace(const RightsTable& table) override;
+  void replace(const RightsTable& table, const std::function<void()>& beforeCommit) override;
   void saveControls(const std::string& procedure, const std::string& group,
                     const std::vector<ControlRight>& rights) override;
 

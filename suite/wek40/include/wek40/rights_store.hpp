@@ -2,6 +2,7 @@
 // Where the rights come from: a store file (SQLite), a store on a PostgreSQL
 // server, or a text rights file loaded into a store in memory (README, "The
 // rights store").
+#include <functional>
 #include <string>
 
 #include "rt/export.hpp"
@@ -25,8 +26,11 @@ KOVE_API void loadRightsStore(const StoreName& store);
 
 // Replaces the rights of a store with those of a text rights file, in one
 // transaction; a store file is created when missing. Throws RightsFileError for
-// the text, RightsStoreError for the store.
-KOVE_API void copyTextIntoStore(const std::string& textFile, const StoreName& store);
+// the text, RightsStoreError for the store. beforeCommit, when given, runs inside
+// the transaction just before it commits: what it throws rolls it back and
+// reaches the caller.
+KOVE_API void copyTextIntoStore(const std::string& textFile, const StoreName& store,
+                                const std::function<void()>& beforeCommit = {});
 
 // Makes the store file from a text rights file unless it exists already. The
 // store is built under a name of its own and linked into place, so hosts that
