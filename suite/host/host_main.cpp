@@ -103,11 +103,8 @@ int kove_host_main(int argc, char** argv) {
         host::printVersion(std::cout);
         return std::cout.flush() ? host::exitDone : host::exitFailed;
       case host::Mode::LoadRights:
-      case host::Mode::DumpRights: {
-        // The signals stay blocked for the whole process: here they end the command.
-        host::CommandEnd end(endSignals);
-        return host::runRightsCommand(options, end);
-      }
+      case host::Mode::DumpRights:
+        return host::runRightsCommand(options, endSignals);
       case host::Mode::Window:
       case host::Mode::Script:
       case host::Mode::Screenshot:

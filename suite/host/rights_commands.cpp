@@ -62,10 +62,12 @@ int loadRights(const std::string& text, const wek40::StoreName& store, CommandEn
 
 }  // namespace
 
-int runRightsCommand(const Options& o, CommandEnd& end) {
+int runRightsCommand(const Options& o, const SignalWatch& signals) {
+  // The signals stay blocked for the whole process: here they end the command.
+  CommandEnd end(signals, o.mode == Mode::LoadRights);
   const wek40::StoreName store = commandStore(o);
-  if (o.mode == Mode::LoadRights) return loadRights(o.modeFile, store, end);
-  return dumpRights(o.modeFile, store);
+  if (o.mode == Mode::LoadRights) return end.finish(loadRights(o.modeFile, store, end));
+  return end.finish(dumpRights(o.modeFile, store));
 }
 
 }  // namespace host

@@ -84,12 +84,30 @@ namespace {
 
 // A store's write cut short by the end is rolled back by the store itself (the
 // SQLite journal, the server's session).
-CommandEnd::CommandEnd(const SignalWatch& watch)
-    : watch_(watch), thread_(watch, [](int signal) { exitForSignal(signal, {}); }, &gate_) {}
+CommandEnd::CommandEnd(const SignalWatch& watch, bool heldFromStart) : watch_(watch) {
+  if (heldFromStart) heldFromStart_ = std::unique_lock(gate_);
+  thread_.emplace(watch, [](int signal) { exitForSignal(signal, {}); }, &gate_);
+}
+
+CommandEnd::~CommandEnd() {
+  // The signal thread must get the gate to stop: a signal waiting ends the process.
+  if (heldFromStart_.owns_lock()) heldFromStart_.unlock();
+  thread_.reset();
+}
+
+std::unique_lock<std::mutex> CommandEnd::hold() {
+  if (heldFromStart_.owns_lock()) return std::move(heldFromStart_);
+  return std::unique_lock(gate_);
+}
 
 bool CommandEnd::pending() const {
   pollfd waiting{watch_.fd(), POLLIN, 0};
   return ::poll(&waiting, 1, 0) > 0;
+}
+
+int CommandEnd::finish(int code) {
+  if (pending()) endForSignal({});
+  return code;
 }
 
 void CommandEnd::endForSignal(const std::string& note) {

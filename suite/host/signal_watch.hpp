@@ -55,21 +55,26 @@ class CommandEnd {
   // Thrown by a command that saw a signal, to roll back what it was doing.
   struct Interrupted {};
 
-  explicit CommandEnd(const SignalWatch& watch);
+  // heldFromStart: the end is held off from here until the first hold() ends.
+  explicit CommandEnd(const SignalWatch& watch, bool heldFromStart = false);
+  ~CommandEnd();
   CommandEnd(const CommandEnd&) = delete;
   CommandEnd& operator=(const CommandEnd&) = delete;
 
   // A signal waits while the lock is held: it stays pending on the watch.
-  [[nodiscard]] std::unique_lock<std::mutex> hold() { return std::unique_lock(gate_); }
+  [[nodiscard]] std::unique_lock<std::mutex> hold();
   // Whether a signal waits.
   bool pending() const;
   // Not holding: ends the process for the waiting signal, saying why on stderr.
   [[noreturn]] void endForSignal(const std::string& note);
+  // The command's exit code, unless a signal came that has not ended it yet.
+  int finish(int code);
 
  private:
   const SignalWatch& watch_;
   std::mutex gate_;
-  SignalThread thread_;  // last: stopped before the gate goes
+  std::unique_lock<std::mutex> heldFromStart_;
+  std::optional<SignalThread> thread_;  // last: stopped before the gate goes
 };
 
 }  // namespace host
