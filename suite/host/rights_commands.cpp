@@ -49,14 +49,10 @@ int loadRights(const std::string& text, const wek40::StoreName& store, CommandEn
   } catch (const CommandEnd::Interrupted&) {
     std::error_code ignored;
     if (created) fs::remove(store.name, ignored);
-    held.unlock();
-    end.endForSignal(created ? "the load was rolled back; no store was made"
-                             : "the load was rolled back; the store is as it was");
+    end.endForSignal(std::move(held), created ? "the load was rolled back; no store was made"
+                                              : "the load was rolled back; the store is as it was");
   }
-  if (end.pending()) {
-    held.unlock();
-    end.endForSignal("it came after the rights were loaded");
-  }
+  if (end.pending()) end.endForSignal(std::move(held), "it came after the rights were loaded");
   return exitDone;
 }
 

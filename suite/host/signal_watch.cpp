@@ -106,14 +106,14 @@ bool CommandEnd::pending() const {
 }
 
 int CommandEnd::finish(int code) {
-  if (pending()) endForSignal({});
+  // When the signal thread is taking the signal right now, it ends the process
+  // under the gate and hold() waits for that.
+  if (pending()) endForSignal(hold(), {});
   return code;
 }
 
-void CommandEnd::endForSignal(const std::string& note) {
-  // When the signal thread is taking it right now, it ends the process under
-  // the gate and this waits for that.
-  const std::lock_guard lock(gate_);
+void CommandEnd::endForSignal(std::unique_lock<std::mutex> held, const std::string& note) {
+  if (!held.owns_lock()) held = hold();
   if (const auto signal = watch_.take()) exitForSignal(*signal, note);
   std::_Exit(exitFailed);  // not reached: a signal was pending
 }

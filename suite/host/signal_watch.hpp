@@ -65,8 +65,9 @@ class CommandEnd {
   [[nodiscard]] std::unique_lock<std::mutex> hold();
   // Whether a signal waits.
   bool pending() const;
-  // Not holding: ends the process for the waiting signal, saying why on stderr.
-  [[noreturn]] void endForSignal(const std::string& note);
+  // Ends the process for the waiting signal, saying why on stderr; held is the
+  // command's hold, kept so the signal thread cannot end it first without a word.
+  [[noreturn]] void endForSignal(std::unique_lock<std::mutex> held, const std::string& note);
   // The command's exit code, unless a signal came that has not ended it yet.
   int finish(int code);
 

@@ -99,7 +99,10 @@ TEST(MessageAtTheEnd, EveryWaitingBoxReturnsWithNoAnswerAndNoneIsShownAfter) {
   EXPECT_EQ(user.waitForMessage().text, "Primera");
   ASSERT_GT(rt::START("asks too", &askTwice, 64 * 1024), 0);
   EXPECT_TRUE(rt::shutdown(10s));
-  EXPECT_EQ(answeredAtEnd, (std::vector<int>{0, 0, 0, 0}));
+  {
+    std::lock_guard lock(answeredMutex);
+    EXPECT_EQ(answeredAtEnd, (std::vector<int>{0, 0, 0, 0}));
+  }
   const auto seen = user.messages();
   ASSERT_FALSE(seen.empty());
   for (const auto& box : seen) {

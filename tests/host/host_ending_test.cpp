@@ -182,7 +182,7 @@ TEST_F(CommandEnding, ASignalDuringALoadRollsItBack) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     const auto [code, err] = runWithSignalPending({"--load-rights", other.string(), "--store", store.string()}, signal);
     EXPECT_EQ(code, 128 + signal) << err;
-    EXPECT_NE(err.find("the load was rolled back; the store is as it was"), std::string::npos) << err;
+    EXPECT_NE(err.find("the load was rolled back; the store is as it was"), std::string::npos) << signal << " " << code << " [" << err << "]";
     EXPECT_EQ(dump(store), before);
   }
 }

@@ -322,7 +322,10 @@ class BackendTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(openBox() != nullptr, bound);
     QCOMPARE(openBox()->text(), QStringLiteral("Primera"));
     QVERIFY(rt::shutdown(std::chrono::seconds(10)));
-    QCOMPARE(endAnswers, (std::vector<int>{0, 0}));
+    {
+      std::lock_guard lock(endAnswersMutex);
+      QCOMPARE(endAnswers, (std::vector<int>{0, 0}));
+    }
     QTRY_VERIFY_WITH_TIMEOUT(openBox() == nullptr, bound);
   }
 };

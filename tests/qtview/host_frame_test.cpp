@@ -56,10 +56,10 @@ class HostFrameTest : public QObject {
 
   QString logged() const { return frame_->findChild<QPlainTextEdit*>()->toPlainText(); }
 
-  void leave(const QString& how) {
+  bool leave(const QString& how) {
     frame_->activateWindow();
     // A shortcut reaches the active window only.
-    if (!QTest::qWaitForWindowActive(frame_.get())) return;
+    if (!QTest::qWaitForWindowActive(frame_.get())) return false;
     if (how == QStringLiteral("Salir")) {
       for (QAction* action : frame_->findChildren<QAction*>()) {
         if (action->text() == QStringLiteral("&Salir")) action->trigger();
@@ -69,6 +69,7 @@ class HostFrameTest : public QObject {
     } else {
       frame_->close();
     }
+    return true;
   }
   // The security definition opened from a menu, with the right of ?Button1 for
   // the group shown (OPE, whose answer is "1 ") changed and not saved.
@@ -193,7 +194,7 @@ class HostFrameTest : public QObject {
     QVERIFY(window != 0);
     QSignalSpy left(frame_.get(), &host::HostWindow::left);
     if (saveFails) wek40::unloadRights();
-    leave(how);
+    QVERIFY(leave(how));
     QTRY_VERIFY_WITH_TIMEOUT(openBox() != nullptr, bound);
     QCOMPARE(openBox()->text(), QStringLiteral("Hay cambios sin guardar en los derechos del grupo OPE.\n"
                                                "¿Desea guardarlos antes de cerrar?"));
@@ -208,12 +209,14 @@ class HostFrameTest : public QObject {
       QVERIFY(rt::openWindows("WEK045").empty());
       QVERIFY(!frame_->isVisible());
     } else {
-      QTRY_VERIFY_WITH_TIMEOUT(rt::waitWindowIdle(window, 0ms) && openBox() == nullptr, bound);
+      QTRY_VERIFY_WITH_TIMEOUT(logged().contains(QStringLiteral("No se salió: una ventana sigue con cambios sin guardar")),
+                               bound);
       QVERIFY(rt::waitWindowIdle(window, 0ms));
-      // Asked again at the next leave, which No then ends.
-      QTRY_VERIFY_WITH_TIMEOUT((leave(how), openBox() != nullptr), bound);
       QCOMPARE(left.count(), 0);
       QVERIFY(frame_->isVisible());
+      // Asked again at the next leave, which No then ends.
+      QVERIFY(leave(how));
+      QTRY_VERIFY_WITH_TIMEOUT(openBox() != nullptr, bound);
       openBox()->button(QMessageBox::No)->click();
       QTRY_COMPARE_WITH_TIMEOUT(left.count(), 1, bound);
     }

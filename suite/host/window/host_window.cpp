@@ -157,18 +157,21 @@ void HostWindow::closeEvent(QCloseEvent* event) {
 
 void HostWindow::checkAsked() {
   using namespace std::chrono_literals;
-  const std::vector<int> open = rt::openWindows();
   bool stayed = false;
   std::erase_if(asked_, [&](int id) {
+    // Idle (a closed window counts as idle too) and still open, with the close
+    // posted and taken: its owner turned it down.
+    const bool idle = rt::waitWindowIdle(id, 0ms);
+    const std::vector<int> open = rt::openWindows();
     if (std::find(open.begin(), open.end(), id) == open.end()) return true;
-    // Idle again with the close posted and taken: its owner turned it down.
-    stayed = stayed || rt::waitWindowIdle(id, 0ms);
+    stayed = stayed || idle;
     return false;
   });
   if (!stayed && !asked_.empty()) return;
   askedCheck_.stop();
   if (stayed) {
     asked_.clear();
+    log(QStringLiteral("No se salió: una ventana sigue con cambios sin guardar"));
     return;
   }
   close();
