@@ -3,6 +3,7 @@
 # make asan / make tsan - the tests under AddressSanitizer+UBSan / ThreadSanitizer
 # make bench - the benchmarks in a Release build, ending with the table of figures
 # make fuzz - every fuzz target for FUZZ_SECONDS each (clang, build-fuzz)
+# make deb  - the Debian package, built from a copy of the tree in build-deb/
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -10,10 +11,13 @@ ifdef CI
 CMAKE_FLAGS += -DKOVE_WERROR=ON
 endif
 
-.PHONY: deps build test run asan tsan fuzz bench clean
+.PHONY: deps deb-deps build test run asan tsan fuzz bench deb clean
 
 deps:
 	@tools/install-deps
+
+deb-deps:
+	@tools/install-deps deb
 
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
@@ -60,12 +64,26 @@ fuzz: deps
 	done; \
 	[ -z "$$failed" ] || { echo "crashed:$$failed"; exit 1; }
 
-# Benchmarks run from their own Release build; bench_window prints the table last.
+# Benchmarks run from their own Release build; bench_window prints the table last
+# and writes it, with how to read it, to docs/performance.md.
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
 	for b in build-bench/bin/bench_*; do [ "$$b" = build-bench/bin/bench_window ] || "$$b" || exit 1; done
-	build-bench/bin/bench_window
+	build-bench/bin/bench_window --report docs/performance.md
+
+# dpkg-buildpackage writes beside and inside the tree it builds: it builds a copy
+# (the work tree as it is, without the build folders and git's), so the package
+# and its logs land in build-deb/ and the work tree stays clean. Lintian fails
+# it on any error; then the package, unpacked, must run as an installed tree.
+deb: deb-deps
+	rm -rf build-deb
+	mkdir -p build-deb/kove
+	tar -c --exclude='./build*' --exclude=./.git . | tar -x -C build-deb/kove
+	cd build-deb/kove && DEB_BUILD_OPTIONS="parallel=$(JOBS)" dpkg-buildpackage -us -uc -b
+	lintian --fail-on error build-deb/kove_*.changes
+	sh tests/install/installed_host.sh deb build-deb/kove_*_$$(dpkg-architecture -qDEB_HOST_ARCH).deb \
+	  bin lib/$$(dpkg-architecture -qDEB_HOST_MULTIARCH)/kove share "$(CURDIR)"
 
 clean:
-	rm -rf build build-asan build-tsan build-bench build-fuzz
+	rm -rf build build-asan build-tsan build-bench build-fuzz build-deb

@@ -2,17 +2,20 @@
 // same run, and one table of their ratios at the end (the machine is shared: only a
 // ratio against a floor of the same run means anything).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "headless/headless.hpp"
 #include "in_turns.hpp"
 #include "plain_records.hpp"
+#include "report.hpp"
 #include "kove/fields.hpp"
 #include "kove/menu_window.hpp"
 #include "kove/tree_building.hpp"
@@ -228,6 +232,9 @@ void BM_MenuMemory(benchmark::State& state) {
   auto openOne = [&host] { host.openOne(); };
   openMenus(1, openOne);  // the first menu's one-time costs are not a menu's
   for (auto _ : state) {
+    // What the benchmarks before left free goes back to the system, or the menus
+    // would be counted in pages already resident.
+    malloc_trim(0);
     const long before = residentKiB();
     openMenus(menus, openOne);
     state.counters["KiB"] = static_cast<double>(residentKiB() - before) / static_cast<double>(menus);
@@ -279,6 +286,12 @@ BENCHMARK(BM_StartToEntry)->Iterations(2000)->UseManualTime()->Unit(benchmark::k
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  // --report FILE: the table is also written there as docs/performance.md is.
+  const char* report = argc == 3 && std::string_view(argv[1]) == "--report" ? argv[2] : nullptr;
+  if (argc != 1 && !report) {
+    std::fprintf(stderr, "usage: bench_window [benchmark options] [--report FILE]\n");
+    return 2;
+  }
   kove::registerMenuWindow();
   rt::THREAD();  // the bench's thread is thread 1, as the host's is
   rt::setBackend(std::make_shared<headless::HeadlessBackend>());
@@ -287,8 +300,13 @@ int main(int argc, char** argv) {
 #ifdef KOVE_BENCH_STARTUP
   figures.timeStartup(KOVE_BENCH_BIN_DIR, KOVE_BENCH_CONFIG);
 #endif
-  figures.printTable();
+  bool written = true;
+  if (report) {
+    written = bench::writeReport(figures, report, KOVE_BENCH_KEPT);
+  } else {
+    figures.printTable();
+  }
   rt::setBackend(nullptr);
   benchmark::Shutdown();
-  return 0;
+  return written ? 0 : 1;
 }

@@ -42,15 +42,17 @@ std::optional<double> ratio(std::optional<double> a, std::optional<double> b) {
   return *a / *b;
 }
 
-// The table's lines, on standard output and, for the report, in a file as well.
+// The table's lines, on standard output and, for the report, into a text as well.
 class TableOut {
  public:
-  explicit TableOut(std::FILE* alsoTo) : alsoTo_(alsoTo) {}
+  explicit TableOut(std::string* alsoTo) : alsoTo_(alsoTo) {}
 
   template <class... Values>
   void print(const char* format, Values... values) const {
-    std::printf(format, values...);
-    if (alsoTo_) std::fprintf(alsoTo_, format, values...);
+    char text[256];
+    std::snprintf(text, sizeof text, format, values...);
+    std::fputs(text, stdout);
+    if (alsoTo_) *alsoTo_ += text;
   }
 
   void line(const std::string& what, const std::string& figure, const std::string& floor, std::optional<double> value,
@@ -60,7 +62,7 @@ class TableOut {
   }
 
  private:
-  std::FILE* alsoTo_;
+  std::string* alsoTo_;
 };
 
 }  // namespace
@@ -137,16 +139,25 @@ std::optional<std::pair<Medians, Medians>> pairedMedians(const std::vector<std::
 
 }  // namespace
 
-void Figures::timeStartup(const std::string& binDir, const std::string& config) {
+void Figures::timeStartup(const std::string& binDir, const std::string& demoConfig) {
+  // The demo configuration in a folder of the bench's own: the store it makes
+  // from its seed lands there, never in the source tree.
+  const auto folder = std::filesystem::temp_directory_path() / "kove-bench-startup";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path demo(demoConfig);
+  for (const char* name : {"demo.ini", "demo-rights.ini"})
+    std::filesystem::copy_file(demo.parent_path() / name, folder / name);
+  const std::string config = (folder / "demo.ini").string();
   const std::string shot = (std::filesystem::temp_directory_path() / "kove-bench-startup.png").string();
   const auto window = pairedMedians({binDir + "/kove-host", "--screenshot", shot, "--config", config},
-                                    {"KOVE_PASSWORD=bench-clave"}, {binDir + "/bare_qt_window", shot},
+                                    {"KOVE_PASSWORD=demo-clave"}, {binDir + "/bare_qt_window", shot},
                                     {"QT_QPA_PLATFORM=offscreen"}, binDir + "/libfirst_paint_mark.so");
   std::filesystem::remove(shot);
   const std::string script = (std::filesystem::temp_directory_path() / "kove-bench-empty.kvs").string();
   std::ofstream(script).flush();
   const auto scripted = pairedMedians({binDir + "/kove-host", "--script", script, "--config", config},
-                                      {"KOVE_PASSWORD=bench-clave"}, {binDir + "/bare_program"}, {});
+                                      {"KOVE_PASSWORD=demo-clave"}, {binDir + "/bare_program"}, {});
   std::filesystem::remove(script);
   if (!window || !scripted) std::fprintf(stderr, "start-up: a program run failed\n");
   if (window) {
@@ -159,9 +170,10 @@ void Figures::timeStartup(const std::string& binDir, const std::string& config) 
     scriptStart_ = scripted->first.exited;
     bareProgram_ = scripted->second.exited;
   }
+  std::filesystem::remove_all(folder);
 }
 
-void Figures::printTable(std::FILE* alsoTo) const {
+void Figures::printTable(std::string* alsoTo) const {
   const TableOut out(alsoTo);
   out.print("\n| %-62s | %-12s | %-12s | %-8s | %-14s | %-4s |\n", "what", "figure", "floor", "ratio", "goal", "met");
   out.print("|%s|%s|%s|%s|%s|%s|\n", std::string(64, '-').c_str(), std::string(14, '-').c_str(),

@@ -3,7 +3,6 @@
 // figures, floors and ratios against the goals.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,8 +17,8 @@ class Figures : public benchmark::ConsoleReporter {
   // against the bare Qt program's, and script mode's start on an empty script
   // against a program that links only the C++ library, all built in binDir.
   void timeStartup(const std::string& binDir, const std::string& config);
-  // The table on standard output, and on alsoTo when given.
-  void printTable(std::FILE* alsoTo = nullptr) const;
+  // The table on standard output, and appended to alsoTo when given.
+  void printTable(std::string* alsoTo = nullptr) const;
 
  private:
   struct Result {

@@ -28,13 +28,14 @@ endif()
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 
-# kove_add_library(name SHARED|STATIC sources...): a layer with its public headers in include/.
+# kove_add_library(name SHARED|STATIC sources...): a layer with its public headers
+# in include/. A shared one is installed in the package's private folder (a
+# versioned one without the development link: nothing builds against it).
 function(kove_add_library name kind)
-  if(NOT ARGN)
-    message(STATUS "${name}: no sources yet, not built")
-    return()
-  endif()
   add_library(${name} ${kind} ${ARGN})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_link_libraries(${name} PRIVATE kove_options)
+  if(kind STREQUAL "SHARED")
+    install(TARGETS ${name} LIBRARY DESTINATION ${KOVE_PRIVATE_LIBDIR} NAMELINK_SKIP)
+  endif()
 endfunction()

@@ -3,9 +3,12 @@
 #include <getopt.h>
 
 #include <array>
+#include <chrono>
 #include <initializer_list>
 #include <ostream>
 #include <vector>
+
+#include "script_actions.hpp"
 
 namespace host {
 namespace {
@@ -23,7 +26,22 @@ class Modes {
   unsigned bits_ = 0;
 };
 
-constexpr Modes rightsCommands{Mode::LoadRights, Mode::DumpRights};
+constexpr Modes rightsCommands{Mode::LoadRights, Mode::DumpRights, Mode::SetPassword, Mode::RightsHistory};
+
+// A day as --since takes it: YYYY-MM-DD, a date of the calendar.
+void setSince(Options& o, const char* value) {
+  const std::string day = value;
+  bool shaped = day.size() == 10;
+  for (std::size_t i = 0; shaped && i < day.size(); ++i)
+    shaped = (i == 4 || i == 7) ? day[i] == '-' : (day[i] >= '0' && day[i] <= '9');
+  const auto number = [&day](std::size_t at, std::size_t n) { return std::stoi(day.substr(at, n)); };
+  if (!shaped || !std::chrono::year_month_day{std::chrono::year(number(0, 4)),
+                                              std::chrono::month(static_cast<unsigned>(number(5, 2))),
+                                              std::chrono::day(static_cast<unsigned>(number(8, 2)))}
+                      .ok())
+    throw UsageError("--since needs a day as YYYY-MM-DD, not '" + day + "'");
+  o.since = day;
+}
 
 // One option: its name, what it sets, and the modes it may come with. An option
 // with a mode of its own selects that mode and takes the mode's FILE.
@@ -42,11 +60,22 @@ const std::array rules{
     Rule{"load-rights", "FILE", Mode::LoadRights, {}, nullptr,
          "replace a store's rights with those of a text rights file"},
     Rule{"dump-rights", "FILE", Mode::DumpRights, {}, nullptr, "write a store's rights as a text rights file (- : stdout)"},
+    Rule{"set-password", "USER", Mode::SetPassword, {}, nullptr,
+         "set a user's password in a store file (read from the terminal, or one line of stdin)"},
+    Rule{"rights-history", nullptr, Mode::RightsHistory, {}, nullptr,
+         "print the audit of a store's changes, one tab-separated line a record"},
+    Rule{"init-server", nullptr, Mode::InitServer, {}, nullptr,
+         "create or migrate the rights store on the server (its owner, once)"},
     Rule{"config", "FILE", std::nullopt,
-         {Mode::Window, Mode::Script, Mode::Screenshot, Mode::LoadRights, Mode::DumpRights},
+         {Mode::Window, Mode::Script, Mode::Screenshot, Mode::LoadRights, Mode::DumpRights, Mode::SetPassword,
+          Mode::RightsHistory, Mode::InitServer},
          [](Options& o, const char* v) { o.config = v; }, "the configuration file"},
     Rule{"store", "FILE", std::nullopt, rightsCommands, [](Options& o, const char* v) { o.store = v; },
          "a rights store file, instead of the configuration's store"},
+    Rule{"user", "USER", std::nullopt, {Mode::RightsHistory}, [](Options& o, const char* v) { o.user = v; },
+         "only the records made by or about this user"},
+    Rule{"since", "YYYY-MM-DD", std::nullopt, {Mode::RightsHistory}, setSince,
+         "only the records of this day (UTC) and after"},
     Rule{"record", "FILE", std::nullopt, {Mode::Window}, [](Options& o, const char* v) { o.record = v; },
          "write what the user does as a script"},
     Rule{"trace", nullptr, std::nullopt, {Mode::Window, Mode::Screenshot},
@@ -63,6 +92,9 @@ const char* const synopsis =
     "       kove-host --screenshot FILE [--expanded] [--trace] [--config FILE]\n"
     "       kove-host --load-rights FILE [--store FILE | --config FILE]\n"
     "       kove-host --dump-rights FILE [--store FILE | --config FILE]\n"
+    "       kove-host --set-password USER [--store FILE | --config FILE]\n"
+    "       kove-host --rights-history [--user USER] [--since YYYY-MM-DD] [--store FILE | --config FILE]\n"
+    "       kove-host --init-server [--config FILE]\n"
     "       kove-host --help | --version\n";
 
 std::string dashed(const Rule& r) { return std::string("--") + r.name; }
@@ -145,8 +177,13 @@ void printHelp(std::ostream& out) {
     left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
     out << left << r.help << '\n';
   }
-  out << "\nThe password comes from KOVE_PASSWORD, else it is asked for.\n"
-         "Exit codes: 0 done, 1 failed, 2 bad command line or input, 128+N ended by signal N.\n";
+  out << "\nA script (--script, --record) holds one action a line:\n";
+  printScriptActions(out);
+  out << "\nWithout --config: the file KOVE_CONFIG names, else $XDG_CONFIG_HOME/kove/kove.ini\n"
+         "(~/.config/kove/kove.ini), else " KOVE_SYSCONFDIR "/kove/kove.ini.\n"
+         "The password comes from KOVE_PASSWORD, else it is asked for.\n"
+         "Exit codes: 0 done, 1 failed, 2 bad command line or input, 3 sign-on refused,\n"
+         "128+N ended by signal N.\n";
 }
 
 void printVersion(std::ostream& out) { out << "kove-host (Kove) " << KOVE_VERSION << '\n'; }

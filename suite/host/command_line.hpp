@@ -14,15 +14,20 @@ enum class Mode {
   Screenshot,  // --screenshot FILE
   LoadRights,  // --load-rights FILE
   DumpRights,  // --dump-rights FILE
+  SetPassword,    // --set-password USER
+  RightsHistory,  // --rights-history
+  InitServer,     // --init-server
   Help,        // --help
   Version,     // --version
 };
 
 struct Options {
   Mode mode = Mode::Window;
-  std::string modeFile;               // the FILE of the mode's own option
+  std::string modeFile;               // the value of the mode's own option (a FILE, or the USER)
   std::optional<std::string> config;  // --config
   std::string store;                  // --store (rights commands)
+  std::string user;                   // --user (rights history)
+  std::string since;                  // --since YYYY-MM-DD (rights history)
   std::string record;                 // --record (window mode)
   bool trace = false;                 // --trace
   bool expanded = false;              // --expanded (screenshot)

@@ -1,5 +1,7 @@
 #pragma once
 // The host's exit codes (README, "Exit codes").
+#include "suite/contract.hpp"
+
 namespace host {
 
 inline constexpr int exitDone = 0;
@@ -7,7 +9,9 @@ inline constexpr int exitDone = 0;
 // written, or threads did not end.
 inline constexpr int exitFailed = 1;
 // The command line, configuration, rights, script, password or module cannot be used.
-inline constexpr int exitRefused = 2;
+inline constexpr int exitRefused = contract::exitBadUsage;
+// The sign-on was refused: a wrong user or password, or a user locked out.
+inline constexpr int exitSignOnRefused = 3;
 // Ended by signal N: 128 + N, as a shell reports it.
 constexpr int exitBySignal(int signal) { return 128 + signal; }
 

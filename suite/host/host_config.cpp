@@ -1,11 +1,14 @@
 #include "host_config.hpp"
 
 #include <charconv>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 
 #include "denta/session.hpp"
+#include "rt/user_folders.hpp"
 #include "wek40/rights_store.hpp"
 #include "wek40/wek40.hpp"
 #include "wl/ini_reader.hpp"
@@ -39,6 +42,16 @@ Key text(std::size_t width, std::string denta::SessionValues::*field) {
   return {width, [field](HostConfig& c, const std::string& v) { c.session.*field = v; }};
 }
 
+// A time of the lockout, in seconds (at most a year).
+Key seconds(std::chrono::seconds wek40::SignOnPolicy::*field) {
+  return {0, [field](HostConfig& c, const std::string& v) {
+            unsigned n = 0;
+            if (!parseNumber(v, n) || n == 0 || n > 31536000)
+              throw std::invalid_argument("not a number of seconds from 1 to 31536000");
+            c.signOn.*field = std::chrono::seconds(n);
+          }};
+}
+
 const std::map<std::string, std::map<std::string, Key>>& schema() {
   static const std::map<std::string, std::map<std::string, Key>> keys{
       {"glo",
@@ -67,7 +80,15 @@ const std::map<std::string, std::map<std::string, Key>>& schema() {
        {{"file", text(0, &HostConfig::rightsFile)},
         {"store", text(0, &HostConfig::rightsStore)},
         {"server", text(0, &HostConfig::rightsServer)},
-        {"seed", text(0, &HostConfig::rightsSeed)}}},
+        {"seed", text(0, &HostConfig::rightsSeed)},
+        {"seedpassword", text(0, &HostConfig::seedPassword)}}},
+      {"signon",
+       {{"deny", {0, [](HostConfig& c, const std::string& v) {
+                    if (!parseNumber(v, c.signOn.deny) || c.signOn.deny == 0 || c.signOn.deny > 1000)
+                      throw std::invalid_argument("not a number from 1 to 1000");
+                  }}},
+        {"interval", seconds(&wek40::SignOnPolicy::interval)},
+        {"unlock", seconds(&wek40::SignOnPolicy::unlock)}}},
   };
   return keys;
 }
@@ -132,11 +153,22 @@ void checkRights(const HostConfig& c) {
   if (named > 1) throw ConfigError(c.file, 0, "[rights] names more than one of file, store and server");
   if (!c.rightsSeed.empty() && c.rightsStore.empty())
     throw ConfigError(c.file, 0, "[rights] seed is only for a store file ([rights] store = ...)");
+  if (!c.seedPassword.empty() && c.rightsSeed.empty())
+    throw ConfigError(c.file, 0, "[rights] seedpassword is only for a seed ([rights] seed = ...)");
   // Never echoed: the value may hold the very password it must not.
   if (!c.rightsServer.empty() && wek40::conninfoHoldsPassword(c.rightsServer))
     throw ConfigError(c.file, 0,
-                      "[rights] server must not hold a password (libpq takes it from PGPASSWORD or "
-                      "~/.pgpass)");
+                      "[rights] server must not hold a password or sslpassword (the password is the "
+                      "signed-on user's, or in ~/.pgpass)");
+}
+
+// The user who signs on is the user of both GLO and WEK.
+void settleUser(HostConfig& c) {
+  denta::SessionValues& s = c.session;
+  if (!s.usuario.empty() && !s.wekUsuario.empty() && !wek40::sameUser(s.usuario, s.wekUsuario))
+    throw ConfigError(c.file, 0, "[glo] usuario and [wek] usuario name two different users");
+  if (s.usuario.empty()) s.usuario = s.wekUsuario;
+  if (s.wekUsuario.empty()) s.wekUsuario = s.usuario;
 }
 
 }  // namespace
@@ -149,6 +181,21 @@ wek40::StoreName rightsStoreOf(const HostConfig& c) {
 ConfigError::ConfigError(const std::string& file, int line, const std::string& what)
     : InputError(where(file, line) + ": " + what) {}
 
+std::string findHostConfig(const std::optional<std::string>& given) {
+  if (given) return *given;
+  if (const char* named = std::getenv("KOVE_CONFIG"); named && *named) return named;
+  const std::filesystem::path userFolder = rt::suiteFolder(rt::configHome());
+  std::string looked = "KOVE_CONFIG unset";
+  for (const std::filesystem::path& candidate :
+       {userFolder.empty() ? userFolder : userFolder / "kove.ini", std::filesystem::path(systemConfigFile)}) {
+    if (candidate.empty()) continue;
+    std::error_code ec;
+    if (std::filesystem::exists(candidate, ec)) return candidate.string();
+    looked += ", " + candidate.string();
+  }
+  throw InputError("no configuration found (" + looked + "): give --config FILE");
+}
+
 HostConfig loadHostConfig(const std::string& path) {
   Reader reader(path);
   try {
@@ -158,6 +205,7 @@ HostConfig loadHostConfig(const std::string& path) {
   }
   HostConfig config = std::move(reader).config();
   checkRights(config);
+  settleUser(config);
   for (std::string* named : {&config.rightsFile, &config.rightsStore, &config.rightsSeed}) {
     if (!named->empty() && std::filesystem::path(*named).is_relative())
       *named = (std::filesystem::path(path).parent_path() / *named).lexically_normal().string();
@@ -169,10 +217,20 @@ void applySession(const HostConfig& c) {
   denta::startSession(c.session);
   if (!c.rightsFile.empty()) {
     wek40::loadRightsFile(c.rightsFile);
+  } else if (!c.rightsServer.empty()) {
+    // The server's rights come with the sign-on, which needs the password
+    // (loadSignedOnRights); never as the role libpq would choose.
+    if (c.session.usuario.empty())
+      throw ConfigError(c.file, 0, "a rights server needs the user who signs on ([glo] usuario)");
   } else {
-    if (!c.rightsSeed.empty()) wek40::createStoreFileFrom(c.rightsSeed, c.rightsStore);
+    if (!c.rightsSeed.empty()) wek40::createStoreFileFrom(c.rightsSeed, c.rightsStore, c.seedPassword);
     wek40::loadRightsStore(rightsStoreOf(c));
   }
+}
+
+void loadSignedOnRights(const HostConfig& c, const std::string& password) {
+  if (!c.rightsServer.empty())
+    wek40::loadRightsStore({wek40::StoreKind::Server, c.rightsServer, {c.session.usuario, password}});
 }
 
 void setMenuRequest(BYTE request) { denta::GlobalRequest() = request; }

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "command_line.hpp"
 #include "denta/session.hpp"
@@ -19,6 +20,7 @@
 #include "session.hpp"
 #include "signal_watch.hpp"
 #include "sign_on.hpp"
+#include "sign_on_check.hpp"
 #include "wek40/wek40.hpp"
 #include "window_mode.hpp"
 
@@ -38,7 +40,7 @@ int runScript(const host::Options& o, const host::HostConfig& config, const host
     try {
       player->play(steps, o.modeFile);
     } catch (const host::ScriptError& e) {
-      std::cerr << "kove-host: " << e.what() << '\n';
+      host::printError(e.what());
       result = host::exitFailed;
     }
   }
@@ -48,10 +50,12 @@ int runScript(const host::Options& o, const host::HostConfig& config, const host
 
 int runSession(const host::Options& o, std::optional<std::string> password, const host::SignalWatch& endSignals,
                int argc, char** argv) {
-  // The window modes read the fonts while the configuration, the store and Qt load.
+  // The window modes read the fonts while the configuration, the store and Qt load
+  // (with no display to show them on, there is nothing to read them for).
   std::optional<host::FontConfigWarmup> fonts;
-  if (o.mode != host::Mode::Script) fonts.emplace();
-  const host::HostConfig config = host::loadHostConfig(o.config.value_or(KOVE_DEFAULT_CONFIG));
+  if (o.mode == host::Mode::Screenshot || (o.mode == host::Mode::Window && !host::displayMissing())) fonts.emplace();
+  const host::HostConfig config = host::loadHostConfig(host::findHostConfig(o.config));
+  host::noteUncheckedSignOn(config);
   host::applySession(config);
   if (o.mode == host::Mode::Script) {
     if (!password) password = host::askPasswordTerminal(config.session.usuario, endSignals.fd());
@@ -60,6 +64,7 @@ int runSession(const host::Options& o, std::optional<std::string> password, cons
       std::cerr << "kove-host: no password (set KOVE_PASSWORD)\n";
       return host::exitRefused;
     }
+    if (host::refusedSignOn(config, *password)) return host::exitSignOnRefused;
     denta::setPassword(*password);
     return runScript(o, config, endSignals);
   }
@@ -77,7 +82,7 @@ int runSession(const host::Options& o, std::optional<std::string> password, cons
 
 // What the user gave cannot be used: said in one line, the exit code of a refusal.
 int refused(const std::exception& e, bool showUsage = false) {
-  std::cerr << "kove-host: " << e.what() << '\n';
+  host::printError(e.what());
   if (showUsage) {
     host::printUsage(std::cerr);
     std::cerr << "Try 'kove-host --help' for more information.\n";
@@ -104,6 +109,9 @@ int kove_host_main(int argc, char** argv) {
         return std::cout.flush() ? host::exitDone : host::exitFailed;
       case host::Mode::LoadRights:
       case host::Mode::DumpRights:
+      case host::Mode::SetPassword:
+      case host::Mode::RightsHistory:
+      case host::Mode::InitServer:
         return host::runRightsCommand(options, endSignals);
       case host::Mode::Window:
       case host::Mode::Script:

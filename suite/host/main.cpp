@@ -1,6 +1,7 @@
 // kove-host: the suite's host program for the "Hojas de Vida" menu module.
-// Everything it does lives in libkove_host_core.so, loaded here from the program's
-// folder. Linked to none of our libraries, the program's global scope holds only
+// Everything it does lives in libkove_host_core.so, loaded here from the package's
+// private library folder, found from the program's own place (bin/ and
+// lib/<multiarch>/kove/ lie side by side in the build tree as when installed). Linked to none of our libraries, the program's global scope holds only
 // the C library: in window mode each of the thousands of lookups Qt's libraries
 // make finds Qt without first searching the host's dozen libraries.
 #include <dlfcn.h>
@@ -14,11 +15,12 @@
 
 namespace {
 
-constexpr const char* library = "libkove_host_core.so";
+// Relative to the program's folder.
+constexpr const char* library = KOVE_HOST_CORE_FROM_BINDIR;
 
-// By its full name beside the program: a bare name would be looked up on the
-// search path of whoever calls dlopen, which under a sanitizer is not us.
-bool besideProgram(char (&path)[PATH_MAX]) {
+// By its full name: a bare name would be looked up on the search path of whoever
+// calls dlopen, which under a sanitizer is not us.
+bool fromProgramFolder(char (&path)[PATH_MAX]) {
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return false;
   path[length] = '\0';
@@ -32,7 +34,7 @@ bool besideProgram(char (&path)[PATH_MAX]) {
 
 int main(int argc, char** argv) {
   char path[PATH_MAX];
-  if (!besideProgram(path)) {
+  if (!fromProgramFolder(path)) {
     std::fprintf(stderr, "kove-host: the program's own folder cannot be found\n");
     return 127;
   }
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
   void* entry = core ? dlsym(core, hostMainEntry) : nullptr;
   if (!entry) {
     const char* why = dlerror();
-    std::fprintf(stderr, "kove-host: %s cannot be loaded: %s\n", library, why ? why : "unknown reason");
+    std::fprintf(stderr, "kove-host: %s cannot be loaded: %s\n", path, why ? why : "unknown reason");
     return 127;
   }
   return reinterpret_cast<HostMainFn>(entry)(argc, argv);

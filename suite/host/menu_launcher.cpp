@@ -7,6 +7,7 @@
 #include "rt/definition.hpp"
 #include "rt/thread.hpp"
 #include "rt/window.hpp"
+#include "suite/contract.hpp"
 
 namespace host {
 namespace {
@@ -80,13 +81,13 @@ std::optional<BYTE> MenuLauncher::Ends::wait(LONG thread, std::chrono::milliseco
 }
 
 int menuField(std::string_view use) {
-  const rt::WindowDef* def = rt::findDefinition("KOVE$kove001", "P1$WINDOW");
+  const rt::WindowDef* def = rt::findDefinition(contract::menuDefinitionName, contract::menuWindowLabel);
   return def ? rt::fieldOf(*def, use) : 0;
 }
 
 int postToMenus(int code) {
   int reached = 0;
-  for (int id : rt::openWindows("P1$WINDOW")) {
+  for (int id : rt::openWindows(contract::menuWindowLabel)) {
     rt::Event e;
     e.code = code;
     if (rt::postEvent(id, e)) ++reached;

@@ -33,11 +33,13 @@ ModuleLibrary::ModuleLibrary(const std::string& path)
 
 ModuleLibrary::~ModuleLibrary() = default;
 
-std::string ModuleLibrary::besideExecutable(const std::string& name) {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return name;
-  return (exe.parent_path() / name).string();
+std::string ModuleLibrary::inPrivateFolder(const std::string& name) {
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<const void*>(&ModuleLibrary::inPrivateFolder), &self) == 0 || !self.dli_fname)
+    throw ModuleError(name + ": the host's library folder cannot be found");
+  return (std::filesystem::path(self.dli_fname).parent_path() / name).string();
 }
+
+std::string ModuleLibrary::module() { return inPrivateFolder(KOVE_MODULE_FILE); }
 
 }  // namespace host

@@ -60,8 +60,11 @@ class ModuleLibrary {
   void kill() const { kill_(); }
   TreeAppFn treeApp() const { return treeApp_; }
 
-  // The library next to the running executable.
-  static std::string besideExecutable(const std::string& name);
+  // A library of the package's private folder, where the host's own library lies
+  // (found from where it was loaded, not from the current folder or a search path).
+  static std::string inPrivateFolder(const std::string& name);
+  // The module this host was built for, by the name of its interface version.
+  static std::string module();
 
  private:
   SharedLibrary library_;

@@ -3,15 +3,17 @@
 // happens as a script (README, "Scripts") that --script replays on the headless
 // backend. Input comes from the runtime's input observer, windows and box answers
 // from a WindowTap in front of the view's backend.
-#include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "input_error.hpp"
+#include "rt/file_write.hpp"
 #include "rt/input_observer.hpp"
 #include "window_tap.hpp"
 
@@ -24,33 +26,44 @@ class RecordError : public InputError {
 
 class ScriptRecorder : public rt::InputObserver, public WindowTap::Observer {
  public:
-  ScriptRecorder(std::unique_ptr<std::ostream> out, std::shared_ptr<const WindowTap> tap);
+  // write takes each line with its line end, and throws rt::FileWriteError when
+  // it cannot be written.
+  using LineWriter = std::function<void(const std::string&)>;
+  ScriptRecorder(LineWriter write, std::shared_ptr<const WindowTap> tap);
 
   void posted(int windowId, const rt::Event& e) override;
   void edited(int windowId, int field, const std::string& value) override;
   void windowOpened(const rt::WindowSnapshot& state) override;
   void windowClosed(int windowId) override;
+  void asking(const rt::MessageRequest& request) override;
   void answered(const rt::MessageRequest& request, int button) override;
   // Writes what is still pending: text typed into an entry and left there.
   void finish();
+  // A line could not be written (said on stderr then); nothing was written after it.
+  bool failed() const;
 
  private:
   // The script line of a user's input, empty for input a script does not replay.
   std::string lineFor(int windowId, const rt::Event& e) const;
-  std::string rowWords(const rt::WindowSnapshot& shown, int field, LONG pos) const;
-  // "type ENTRY TEXT" or "edit ENTRY TEXT"; a comment for a text a script cannot hold.
-  std::string entryLine(const char* action, int windowId, int field, const std::string& value) const;
+  // How a script names a row: its text (and #N), or its position.
+  std::vector<std::string> rowWords(const rt::WindowSnapshot& shown, int field, LONG pos) const;
+  // "edit ENTRY TEXT"; a comment for a text a script cannot hold.
+  std::string editLine(int windowId, int field, const std::string& value) const;
   // Makes the window current, after the last action has been waited for.
   void actOn(int windowId);
   // Writes the pending edit, before any later line.
   void flushEdit();
+  // "wait idle" when an action was written since the last wait and no box waits.
+  void waitIdle();
   void write(const std::string& line);
 
-  std::unique_ptr<std::ostream> out_;
+  LineWriter out_;
   std::shared_ptr<const WindowTap> tap_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
+  bool failed_ = false;
   int current_ = 0;
   bool acted_ = false;  // an action was written since the last wait
+  int asking_ = 0;      // boxes shown and not answered yet
   // The last line was "post" of this code, to these windows: the host posts to
   // every menu, and a script's post does too.
   int postCode_ = 0;
@@ -72,10 +85,13 @@ class Recording {
   // Throws RecordError when the file cannot be written.
   explicit Recording(const std::string& path);
   ~Recording();
+  // Whether the recording stopped short, for a failed write.
+  bool failed() const { return recorder_->failed(); }
   Recording(const Recording&) = delete;
   Recording& operator=(const Recording&) = delete;
 
  private:
+  std::shared_ptr<rt::StreamFile> file_;
   std::shared_ptr<WindowTap> tap_;
   std::shared_ptr<ScriptRecorder> recorder_;
 };

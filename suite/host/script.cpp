@@ -1,5 +1,6 @@
 #include "script.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -8,28 +9,11 @@
 
 #include "headless/headless.hpp"
 #include "rt/text.hpp"
+#include "wl/ini_reader.hpp"
 #include "session_variables.hpp"
 
 namespace host {
 namespace {
-
-struct Arity {
-  std::size_t least, most;
-};
-
-constexpr std::size_t manyWords = 64;
-
-const std::map<std::string, Arity>& commands() {
-  static const std::map<std::string, Arity> known{
-      {"open", {0, 1}},     {"wait", {1, 2}},    {"use", {1, 2}},     {"show", {0, 0}},
-      {"choose", {2, 3}},   {"select", {2, 3}},  {"expand", {2, 3}},  {"collapse", {2, 3}},
-      {"accept", {2, 3}},   {"clear", {1, 1}},   {"type", {1, 2}},    {"edit", {1, 2}},
-      {"tick", {2, 2}},     {"press", {1, 1}},   {"key", {1, 1}},     {"resize", {2, 2}},
-      {"close", {0, 0}},    {"answer", {1, 1}},  {"post", {1, 1}},    {"session", {1, manyWords}},
-      {"response", {0, 0}}, {"request", {0, 0}},  {"timeout", {1, 1}},
-  };
-  return known;
-}
 
 // Blank-separated words; a word in double quotes may hold blanks ("" is empty).
 std::vector<std::string> words(const std::string& line, const std::string& where) {
@@ -67,36 +51,83 @@ std::optional<long long> readNumber(std::string_view text) {
   return n;
 }
 
-bool isRowList(const std::string& c) {
-  return c == "choose" || c == "select" || c == "expand" || c == "collapse" || c == "accept";
+// Checks one word by its kind, as the player will read it.
+void checkWord(const ScriptStep& step, std::size_t i, ScriptWord kind, const std::string& where) {
+  const std::string& word = step.args[i];
+  auto fail = [&](const std::string& what) { throw ScriptError(where + ": " + step.command + ": " + what); };
+  switch (kind) {
+    case ScriptWord::Control:
+    case ScriptWord::Row:
+      // A word that begins with a digit is a field number or a row's position.
+      if (!word.empty() && word[0] >= '0' && word[0] <= '9') {
+        scriptWordNumber(step, i, where);
+        return;
+      }
+      [[fallthrough]];
+    case ScriptWord::Text:
+    case ScriptWord::Label:
+      if (!wl::exactlyIn1252(word)) fail("'" + word + "' is not UTF-8 or holds a character that Windows-1252 lacks");
+      return;
+    case ScriptWord::Nth:
+      if (!word.starts_with('#')) fail("the last word picks the nth of that text: #N");
+      scriptWordNumber(step, i, where);
+      return;
+    case ScriptWord::Key:
+      if (scriptKey(word) == 0) fail("unknown key '" + word + "'");
+      return;
+    case ScriptWord::Button:
+      if (scriptButton(word) < 0) fail("unknown button '" + word + "'");
+      return;
+    case ScriptWord::OnOff:
+      if (word != "on" && word != "off") fail("'" + word + "' is neither on nor off");
+      return;
+    case ScriptWord::Size:
+    case ScriptWord::Code:
+    case ScriptWord::Seconds:
+      scriptWordNumber(step, i, where);
+      return;
+    case ScriptWord::Variable:
+      if (!isSessionVariable(word)) fail("no session variable " + word);
+      return;
+  }
 }
 
-void check(const ScriptStep& step, const std::string& where) {
-  const auto& a = step.args;
-  const std::string& c = step.command;
-  auto fail = [&](const std::string& what) { throw ScriptError(where + ": " + c + ": " + what); };
-  if (c == "open" && !a.empty() && a[0] != "refused") fail("open, or open refused");
-  if (c == "wait" && a[0] != "window" && a[0] != "idle" && a[0] != "closed") {
-    fail("wait for 'window [LABEL]', 'idle' or 'closed'");
+// What a first word may be followed by, when it names actions of two words:
+// "open, or open refused"; "wait for 'window [LABEL]', 'idle' or 'closed'".
+ScriptError choiceError(const std::string& first, const std::string& where) {
+  std::vector<const ScriptAction*> family;
+  bool alone = false;
+  for (const ScriptAction& a : scriptActions()) {
+    if (a.name == first) alone = true;
+    if (a.name == first || a.name.starts_with(first + " ")) family.push_back(&a);
   }
-  if (c == "wait" && a[0] != "window" && a.size() > 1) fail("too many words");
-  if (c == "tick" && a[1] != "on" && a[1] != "off") fail("tick CONTROL on|off");
-  if (c == "key" && scriptKey(a[0]) == 0) fail("unknown key '" + a[0] + "'");
-  if (c == "answer" && scriptButton(a[0]) < 0) fail("unknown button '" + a[0] + "'");
-  if (c == "resize") {
-    scriptNumber(step, 0, 1, 0x7FFF, where);
-    scriptNumber(step, 1, 1, 0x7FFF, where);
-  }
-  if (c == "post") scriptNumber(step, 0, 1, 0x7FFFFFFF, where);
-  if (c == "timeout") scriptNumber(step, 0, 1, 3600, where);
-  if (c == "session") {
-    for (const std::string& name : a) {
-      if (!isSessionVariable(name)) fail("no session variable " + name);
+  std::string choices;
+  for (std::size_t i = 0; i < family.size(); ++i) {
+    const std::string name(family[i]->name);
+    if (alone) {
+      choices += (i == 0 ? "" : ", or ") + name;
+      continue;
     }
+    const std::string second = name.substr(first.size() + 1) + (family[i]->usage.empty() ? "" : " ");
+    choices += (i == 0 ? "" : i + 1 == family.size() ? " or " : ", ") + ("'" + second + std::string(family[i]->usage) + "'");
   }
-  const bool nth = (isRowList(c) && a.size() == 3) || (c == "use" && a.size() == 2);
-  if (nth && !a.back().starts_with('#')) fail("the last word picks the nth of that text: #N");
-  if (nth) scriptNumber(step, a.size() - 1, 1, 0x7FFFFFFF, where);
+  return ScriptError(where + ": " + first + ": " + (alone ? "" : first + " for ") + choices);
+}
+
+bool hasSecondWords(const std::string& first) {
+  const auto all = scriptActions();
+  return std::any_of(all.begin(), all.end(), [&](const ScriptAction& a) { return a.name.starts_with(first + " "); });
+}
+
+// The action a line's words name: of two words when its first two spell one.
+const ScriptAction& actionOf(const std::vector<std::string>& w, const std::string& where) {
+  if (w.size() > 1) {
+    if (const ScriptAction* two = scriptAction(w[0] + " " + w[1])) return *two;
+  }
+  const ScriptAction* one = scriptAction(w[0]);
+  if (one && (w.size() == 1 || !hasSecondWords(w[0]))) return *one;
+  if (one || hasSecondWords(w[0])) throw choiceError(w[0], where);
+  throw ScriptError(where + ": unknown action '" + w[0] + "'");
 }
 
 }  // namespace
@@ -196,13 +227,17 @@ std::vector<ScriptStep> parseScriptText(const std::string& text, const std::stri
     const std::size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     std::vector<std::string> w = words(line, where);
-    ScriptStep step{number, w.front(), {w.begin() + 1, w.end()}};
-    const auto known = commands().find(step.command);
-    if (known == commands().end()) throw ScriptError(where + ": unknown action '" + step.command + "'");
-    if (step.args.size() < known->second.least || step.args.size() > known->second.most) {
+    const ScriptAction& action = actionOf(w, where);
+    const std::size_t named = action.name.find(' ') == std::string_view::npos ? 1 : 2;
+    ScriptStep step{number, std::string(action.name), {w.begin() + static_cast<std::ptrdiff_t>(named), w.end()},
+                    &action};
+    const std::size_t given = step.args.size();
+    if (given < action.required || (!action.repeats && given > action.words.size())) {
       throw ScriptError(where + ": " + step.command + ": wrong number of words");
     }
-    check(step, where);
+    for (std::size_t i = 0; i < given; ++i) {
+      checkWord(step, i, action.words[std::min(i, action.words.size() - 1)], where);
+    }
     steps.push_back(std::move(step));
   }
   return steps;

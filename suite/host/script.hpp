@@ -10,13 +10,15 @@
 
 #include "input_error.hpp"
 #include "menu_launcher.hpp"
+#include "script_actions.hpp"
 
 namespace host {
 
 struct ScriptStep {
   int line = 0;
-  std::string command;
-  std::vector<std::string> args;
+  std::string command;            // the action's name ("select", "wait idle")
+  std::vector<std::string> args;  // the words after it
+  const ScriptAction* action = nullptr;
 };
 
 // A script that cannot be read or run: what() is "<file>:<line>: <what is wrong>".
@@ -48,7 +50,7 @@ std::string scriptButtonName(int button);
 
 // Replays the steps as the user; out receives what "show", "answer", "session" and
 // "response" print. Must be constructed before any window opens (it installs the
-// headless backend).
+// headless backend). What each action does is in script_actions.cpp.
 class ScriptPlayer {
  public:
   ScriptPlayer(const MenuLauncher& launcher, std::function<void(const std::string&)> out);
@@ -60,10 +62,8 @@ class ScriptPlayer {
   // end, and fails naming it when the steps left one open.
   void play(const std::vector<ScriptStep>& steps, const std::string& name);
 
-  struct Impl;
-
  private:
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<ScriptPlay> play_;
 };
 
 }  // namespace host

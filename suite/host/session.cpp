@@ -32,7 +32,7 @@ void tellDropped(std::uint64_t after) {
 }  // namespace
 
 Session::Session(const HostConfig& config)
-    : module_(std::in_place, ModuleLibrary::besideExecutable("libkove.so")),
+    : module_(std::in_place, ModuleLibrary::module()),
       launcher_(module_->treeApp(), config.request) {
   errors_.Init(status_);
   settings_.Init(config.file);

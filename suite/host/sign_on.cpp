@@ -1,8 +1,8 @@
 #include "sign_on.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,9 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
+#include <string_view>
 
 #include "rt/text.hpp"
+#include "terminal_echo.hpp"
 
 namespace host {
 
@@ -28,56 +29,67 @@ std::optional<std::string> takePasswordFromEnvironment() {
 
 namespace {
 
-// The terminal's settings while the password is typed: echo off, and back as
-// they were when the prompt ends, however it ends.
-class EchoOff {
+// The controlling terminal, read and written directly: the prompt is seen and
+// answered there even when standard input or error go elsewhere.
+class Terminal {
  public:
-  EchoOff() : saved_(), active_(tcgetattr(STDIN_FILENO, &saved_) == 0) {
-    if (!active_) return;
-    termios quiet = saved_;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  Terminal() : fd_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
+  ~Terminal() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  ~EchoOff() {
-    if (active_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+  int fd() const { return fd_; }
+  void write(std::string_view text) const {
+    while (!text.empty()) {
+      const ssize_t n = ::write(fd_, text.data(), text.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      text.remove_prefix(static_cast<std::size_t>(n));
+    }
   }
-  EchoOff(const EchoOff&) = delete;
-  EchoOff& operator=(const EchoOff&) = delete;
-  bool active() const { return active_; }
 
  private:
-  termios saved_;
-  bool active_;
+  int fd_;
 };
 
-// Waits until a line can be read or a signal is pending; true for the line.
-bool lineBeforeSignal(int signalFd) {
+// Reads one line from the terminal unless a signal becomes pending first; the
+// line without its end, nullopt at the terminal's end or on the signal.
+std::optional<std::string> lineBeforeSignal(int fd, int signalFd) {
+  std::string line;
   for (;;) {
-    pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {signalFd, POLLIN, 0}};
+    pollfd ready[2] = {{fd, POLLIN, 0}, {signalFd, POLLIN, 0}};
     if (::poll(ready, 2, -1) < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return std::nullopt;
     }
-    if (ready[1].revents != 0) return false;
-    if (ready[0].revents != 0) return true;
+    if (ready[1].revents != 0) return std::nullopt;
+    if (ready[0].revents == 0) continue;
+    char c = 0;
+    const ssize_t n = ::read(fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::nullopt;
+    if (c == '\n') return line;
+    line += c;
   }
 }
 
 }  // namespace
 
 std::optional<std::string> askPasswordTerminal(const std::string& user, int signalFd) {
-  if (!isatty(STDIN_FILENO)) return std::nullopt;
+  const Terminal terminal;
+  if (terminal.fd() < 0) return std::nullopt;
   std::optional<std::string> password;
   {
     // Echo goes off before the prompt shows: nothing typed is ever echoed.
-    const EchoOff quiet;
+    const EchoOff quiet(terminal.fd());
     if (!quiet.active()) return std::nullopt;
-    std::cerr << "Contraseña de " << rt::toUtf8(user) << ": " << std::flush;
+    terminal.write("Contraseña de " + rt::toUtf8(user) + ": ");
     // Ctrl+C is a signal that the ending signals' descriptor takes: the prompt
     // gives way to it.
-    if (std::string line; lineBeforeSignal(signalFd) && std::getline(std::cin, line)) password = rt::fromUtf8(line);
+    if (auto line = lineBeforeSignal(terminal.fd(), signalFd)) password = rt::fromUtf8(*line);
   }
-  std::cerr << '\n';
+  terminal.write("\n");
   return password;
 }
 

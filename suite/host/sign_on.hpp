@@ -10,7 +10,8 @@ namespace host {
 // where the kernel shows the environment (/proc/<pid>/environ) and the variable
 // is unset, so no program started later inherits it. Call it before any thread.
 std::optional<std::string> takePasswordFromEnvironment();
-// nullopt when standard input is no terminal, at its end, or when a signal
+// Asked on the controlling terminal (/dev/tty), whatever standard input and error
+// are. nullopt when there is no terminal, at its end, or when a signal
 // became readable on signalFd (left pending for the caller). The terminal's echo
 // is back on whatever way the prompt ends.
 std::optional<std::string> askPasswordTerminal(const std::string& user, int signalFd);

@@ -4,6 +4,7 @@
 // without loading Qt at all.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "font_config_warmup.hpp"
 #include "host_config.hpp"
@@ -27,8 +28,14 @@ struct WindowMode {
 inline constexpr const char* windowModeEntry = "kove_host_window_mode";
 using WindowModeFn = int (*)(WindowMode&);
 
+// Whether the window would find no display to open on: every platform Qt would
+// try (QT_QPA_PLATFORM, else the X server or Wayland) wants a display that is not
+// set, and Qt would abort. A screenshot needs none: it draws offscreen.
+bool displayMissing();
+
 // Loads the window library from the executable's folder and runs the mode: the
-// exit code. ModuleError when the library is missing or lacks its entry point.
+// exit code. Without a display it says so, and how to run without one, and
+// returns 2 before Qt is loaded. ModuleError when the library is missing or lacks its entry point.
 // The font reading started before is ended once Qt is loaded, before any of it runs.
 int runWindowMode(WindowMode& mode, std::optional<FontConfigWarmup>& fonts);
 

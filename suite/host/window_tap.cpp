@@ -1,7 +1,5 @@
 #include "window_tap.hpp"
 
-#include "rt/text.hpp"
-
 namespace host {
 
 WindowTap::WindowTap(std::shared_ptr<rt::Backend> inner) : inner_(std::move(inner)) {}
@@ -9,7 +7,7 @@ WindowTap::WindowTap(std::shared_ptr<rt::Backend> inner) : inner_(std::move(inne
 void WindowTap::opened(const rt::WindowDef& def, const rt::WindowSnapshot& state) {
   {
     std::lock_guard lock(mutex_);
-    windows_[state.id] = {def, state, true};
+    windows_.opened(def, state);
   }
   inner_->opened(def, state);
   if (auto o = observer()) o->windowOpened(state);
@@ -18,7 +16,7 @@ void WindowTap::opened(const rt::WindowDef& def, const rt::WindowSnapshot& state
 void WindowTap::changed(const rt::WindowChange& change) {
   {
     std::lock_guard lock(mutex_);
-    if (auto it = windows_.find(change.window.id); it != windows_.end()) rt::applyChange(it->second.state, change);
+    windows_.changed(change);
   }
   inner_->changed(change);
 }
@@ -26,13 +24,14 @@ void WindowTap::changed(const rt::WindowChange& change) {
 void WindowTap::closed(int windowId) {
   {
     std::lock_guard lock(mutex_);
-    if (auto it = windows_.find(windowId); it != windows_.end()) it->second.open = false;
+    windows_.closed(windowId);
   }
   inner_->closed(windowId);
   if (auto o = observer()) o->windowClosed(windowId);
 }
 
 int WindowTap::message(const rt::MessageRequest& request) {
+  if (auto o = observer()) o->asking(request);
   const int answer = inner_->message(request);
   if (auto o = observer()) o->answered(request, answer);
   return answer;
@@ -58,39 +57,26 @@ std::shared_ptr<WindowTap::Observer> WindowTap::observer() const {
 
 int WindowTap::field(int windowId, std::string_view use) const {
   std::lock_guard lock(mutex_);
-  auto it = windows_.find(windowId);
-  return it == windows_.end() ? 0 : rt::fieldOf(it->second.def, use);
+  return windows_.field(windowId, use);
 }
 
 std::optional<rt::WindowDef> WindowTap::definition(int windowId) const {
   std::lock_guard lock(mutex_);
-  auto it = windows_.find(windowId);
-  if (it == windows_.end()) return std::nullopt;
-  return it->second.def;
+  const rt::ShownWindows::Shown* w = windows_.find(windowId);
+  if (!w) return std::nullopt;
+  return w->def;
 }
 
 std::optional<rt::WindowSnapshot> WindowTap::lastShown(int windowId) const {
   std::lock_guard lock(mutex_);
-  auto it = windows_.find(windowId);
-  if (it == windows_.end()) return std::nullopt;
-  return it->second.state;
+  const rt::ShownWindows::Shown* w = windows_.find(windowId);
+  if (!w) return std::nullopt;
+  return w->state;
 }
 
 std::vector<int> WindowTap::openOf(std::string_view label) const {
   std::lock_guard lock(mutex_);
-  std::vector<int> out;
-  for (const auto& [id, shown] : windows_) {
-    if (shown.open && rt::sameTextNoCase(shown.state.label, label)) out.push_back(id);
-  }
-  return out;
-}
-
-bool WindowTap::openedBy(LONG thread) const {
-  std::lock_guard lock(mutex_);
-  for (const auto& [id, shown] : windows_) {
-    if (shown.state.thread == thread) return true;
-  }
-  return false;
+  return windows_.openOf(label);
 }
 
 }  // namespace host

@@ -2,7 +2,6 @@
 // A backend in front of the one in force that remembers what each window showed,
 // so scripts and the recorder can name controls and rows as the user saw them,
 // and tells an observer of windows opening and closing and of boxes answered.
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include "rt/backend.hpp"
 #include "rt/definition.hpp"
+#include "rt/shown_windows.hpp"
 
 namespace host {
 
@@ -22,6 +22,7 @@ class WindowTap : public rt::Backend {
     virtual ~Observer() = default;
     virtual void windowOpened(const rt::WindowSnapshot&) {}
     virtual void windowClosed(int /*windowId*/) {}
+    virtual void asking(const rt::MessageRequest&) {}  // a box is shown
     virtual void answered(const rt::MessageRequest&, int /*button*/) {}
   };
 
@@ -44,20 +45,13 @@ class WindowTap : public rt::Backend {
   std::optional<rt::WindowSnapshot> lastShown(int windowId) const;
   // The open windows of a label, oldest first.
   std::vector<int> openOf(std::string_view label) const;
-  // Whether a thread ever opened a window.
-  bool openedBy(LONG thread) const;
 
  private:
-  struct Shown {
-    rt::WindowDef def;
-    rt::WindowSnapshot state;
-    bool open = true;
-  };
   std::shared_ptr<Observer> observer() const;
 
   std::shared_ptr<rt::Backend> inner_;
   mutable std::mutex mutex_;
-  std::map<int, Shown> windows_;
+  rt::ShownWindows windows_;
   std::shared_ptr<Observer> observer_;
 };
 

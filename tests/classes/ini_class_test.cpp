@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -129,6 +132,27 @@ TEST_F(INIClassTest, UpdateCreatesAMissingFile) {
   wl::INIClass again;
   ASSERT_TRUE(again.Init(file));
   EXPECT_EQ(again.Fetch("Menu", "Ancho"), "320");
+}
+
+// A settings file is written as every file is: never through a link (read
+// through one, it is still not written), and a failure says why.
+TEST_F(INIClassTest, UpdateNeitherFollowsNorReplacesALink) {
+  const auto target = folder.write("target.ini", "[Menu]\nAncho=320\n");
+  const auto link = folder.path() / "KOVE.INI";
+  std::filesystem::create_symlink(target, link);
+  ASSERT_TRUE(ini.Init(link.string())) << ini.LastError();
+  ini.Update("Menu", "Alto", "200");
+  EXPECT_EQ(ini.LastError(), link.string() + ": cannot be written: it is a symbolic link, not a regular file");
+  EXPECT_EQ(readFile(target), "[Menu]\nAncho=320\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
+TEST_F(INIClassTest, UpdateInAMissingFolderSaysWhy) {
+  const std::string file = (folder.path() / "none" / "KOVE.INI").string();
+  ASSERT_TRUE(ini.Init(file));
+  ini.Update("Menu", "Ancho", "320");
+  EXPECT_EQ(ini.LastError(), file + ": cannot be written: " + std::strerror(ENOENT));
+  EXPECT_EQ(ini.Fetch("Menu", "Ancho"), "320");
 }
 
 TEST_F(INIClassTest, MalformedFileIsNeverOverwritten) {

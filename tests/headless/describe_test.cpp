@@ -86,4 +86,20 @@ TEST(Describe, AMessageBoxWithItsLinesButtonsAndDefault) {
   EXPECT_EQ(headless::describe(plain), "message \"\" icon none buttons ok default none\n  Hecho\n");
 }
 
+// What the script prints ("show", "answer") escapes control characters as the
+// journal does: a row or a box's text cannot drive the terminal.
+TEST(Describe, ControlCharactersOfTextsAreEscaped) {
+  rt::MessageRequest m;
+  m.caption = "A\x1B]0;pwn\x07";
+  m.text = "raw \x01\x1B\x7F|tab\there";
+  EXPECT_EQ(headless::describe(m),
+            "message \"A\\x1B]0;pwn\\x07\" icon none buttons ok default none\n"
+            "  raw \\x01\\x1B\\x7F\n"
+            "  tab\\there\n");
+  rt::WindowSnapshot s = sample();
+  s.title = "T\nwindow 9 forged";
+  const std::string text = headless::describe(s);
+  EXPECT_EQ(text.substr(0, text.find('\n')).find("\"T\\nwindow 9 forged\""), std::string("window 7 W1 ").size());
+}
+
 }  // namespace

@@ -195,3 +195,47 @@ TEST(ScriptedUserMessages, WaitIdleNamesTheBoxAndDismissingLetsTheOwnerGoOn) {
 }
 
 }  // namespace
+
+// Typing into an entry puts the focus there, and Enter accepts what was typed, as
+// at the keyboard: not the entry's value from before.
+TEST(ScriptedUserKeys, EnterOnAnEntryAcceptsTheTextTypedIntoIt) {
+  headless::ScriptedUser user;
+  OwnerLoop loop(treeRows());
+  const int id = user.waitForWindow(Label);
+  user.typeAndAccept(id, Name, "antes");
+  user.selectRow(id, Tree, 1);  // the focus on the list
+  user.waitIdle(id);
+  user.edit(id, Name, "Parentescos");
+  EXPECT_EQ(user.snapshot(id).focus, Name);
+  user.pressKey(id, rt::key::Enter);
+  user.waitIdle(id);
+  const Seen& last = loop.seen.back();
+  EXPECT_EQ(last.event.code, rt::event::Accepted);
+  EXPECT_EQ(last.event.field, Name);
+  EXPECT_EQ(last.event.value, std::optional<std::string>("Parentescos"));
+  EXPECT_EQ(rt::clip(last.name), "Parentescos");
+  // Accepted, the text is the entry's value: Enter again accepts it unchanged.
+  user.pressKey(id, rt::key::Enter);
+  user.waitIdle(id);
+  EXPECT_EQ(loop.seen.back().event.value, std::optional<std::string>("Parentescos"));
+}
+
+// What the window shows as its focus is where the next key goes, at once after Tab.
+TEST(ScriptedUserKeys, TheWindowShowsTheFocusTabMovedTo) {
+  headless::ScriptedUser user;
+  OwnerLoop loop(treeRows());
+  const int id = user.waitForWindow(Label);
+  user.selectRow(id, Tree, 1);
+  user.waitIdle(id);
+  ASSERT_EQ(user.snapshot(id).focus, Tree);
+  user.pressKey(id, headless::key::Tab);
+  EXPECT_EQ(user.snapshot(id).focus, Name);
+  user.pressKey(id, headless::key::Tab);
+  EXPECT_EQ(user.snapshot(id).focus, Flag);
+  EXPECT_NE(headless::describe(user.snapshot(id)).find(" focus 4"), std::string::npos)
+      << headless::describe(user.snapshot(id));
+  // The window's program moving the focus wins over the earlier Tab.
+  user.selectRow(id, Tree, 2);
+  user.waitIdle(id);
+  EXPECT_EQ(user.snapshot(id).focus, Tree);
+}

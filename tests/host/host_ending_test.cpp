@@ -24,7 +24,7 @@ constexpr const char* password = "Pw-ending-52k";
 
 // The demo configuration and its rights, copied: the store is made beside them.
 fs::path copyConfig(const TempFolder& folder) {
-  const fs::path source = fs::path(KOVE_CONFIG).parent_path();
+  const fs::path source = fs::path(KOVE_SOURCE_DIR) / "config";
   for (const char* name : {"demo.ini", "demo-rights.ini"}) fs::copy_file(source / name, folder.path() / name);
   return folder.path() / "demo.ini";
 }
@@ -170,7 +170,7 @@ class CommandEnding : public testing::Test {
   }
 
   TempFolder folder;
-  const fs::path rights = fs::path(KOVE_CONFIG).parent_path() / "demo-rights.ini";
+  const fs::path rights = fs::path(KOVE_SOURCE_DIR) / "config" / "demo-rights.ini";
   const fs::path store = folder.path() / "store.db";
   const fs::path other = folder.write("other.ini", "[user OTRO]\nrights = Kove:TreeApp 1 1 1 0\n");
   std::string before;

@@ -2,6 +2,7 @@
 // its children's hold, the terminal it leaves behind, and what the menu says
 // when the administration program cannot start.
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -13,9 +14,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "child_process.hpp"
+#include "host_run.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -24,19 +27,17 @@ using testing_support::readFile;
 using testing_support::TempFolder;
 using testing_support::ChildProcess;
 
-constexpr const char* password = "Pw-host-81q";
+constexpr const char* password = "demo-clave";
 
 // The journal line of a call, as the host prints it in script mode.
 std::string call(const std::string& name) { return "\t" + name; }
 
-std::vector<std::string> environment(std::vector<std::string> more) {
-  more.emplace_back("PATH=/usr/bin:/bin");
-  if (const char* home = std::getenv("HOME")) more.push_back(std::string("HOME=") + home);
-  return more;
-}
+using host_testing::demoConfig;
+using host_testing::environment;
 
-std::vector<std::string> scriptMode(const std::string& host, const std::filesystem::path& script) {
-  return {host, "--script", script.string(), "--config", KOVE_CONFIG};
+std::vector<std::string> scriptMode(const std::string& host, const std::filesystem::path& script,
+                                    const TempFolder& folder) {
+  return {host, "--script", script.string(), "--config", demoConfig(folder)};
 }
 
 const char* const adminScript =
@@ -71,8 +72,9 @@ TEST(HostProcess, PasswordLeavesTheEnvironmentAndReachesNoChild) {
   TempFolder folder;
   const auto script = folder.write("admin.kvs", adminScript);
   const auto hold = folder.path() / "release";
-  ChildProcess host(scriptMode(KOVE_HOST, script),
-                    environment({std::string("KOVE_PASSWORD=") + password, "KOVE_ADMIN_HOLD=" + hold.string()}));
+  ChildProcess host(scriptMode(KOVE_HOST, script, folder),
+                    environment(folder, {std::string("KOVE_PASSWORD=") + password, "KOVE_ADMIN_HOLD=" + hold.string()}),
+                    -1, folder.path());
   ASSERT_TRUE(host.started());
   ASSERT_TRUE(host.waitForOut("ZaPLO sign-on user=demo")) << host.out() << host.err();
 
@@ -107,9 +109,11 @@ TEST_P(EndingSignal, EndsTheSessionInOrder) {
   TempFolder folder;
   const auto script = folder.write("open.kvs", "open\nanswer ok\n");
   std::vector<std::string> argv = GetParam().windows
-                                      ? std::vector<std::string>{KOVE_HOST, "--trace", "--config", KOVE_CONFIG}
-                                      : scriptMode(KOVE_HOST, script);
-  ChildProcess host(argv, environment({std::string("KOVE_PASSWORD=") + password, "QT_QPA_PLATFORM=offscreen"}));
+                                      ? std::vector<std::string>{KOVE_HOST, "--trace", "--config", demoConfig(folder)}
+                                      : scriptMode(KOVE_HOST, script, folder);
+  ChildProcess host(argv,
+                    environment(folder, {std::string("KOVE_PASSWORD=") + password, "QT_QPA_PLATFORM=offscreen"}),
+                    -1, folder.path());
   ASSERT_TRUE(host.started());
   ASSERT_TRUE(host.waitForOut(GetParam().windows ? call("VORIS.Init") : call("NOTIFY") + "\t1\t1\t0"))
       << host.out() << host.err();
@@ -133,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndingSignal,
 TEST(HostProcess, ScriptModeLoadsNoQt) {
   TempFolder folder;
   const auto script = folder.write("open.kvs", "open\nanswer ok\n");
-  ChildProcess host(scriptMode(KOVE_HOST, script), environment({std::string("KOVE_PASSWORD=") + password}));
+  ChildProcess host(scriptMode(KOVE_HOST, script, folder),
+                    environment(folder, {std::string("KOVE_PASSWORD=") + password}), -1, folder.path());
   ASSERT_TRUE(host.started());
   ASSERT_TRUE(host.waitForOut(call("NOTIFY") + "\t1\t1\t0")) << host.out() << host.err();
   const std::string maps = readFile("/proc/" + std::to_string(host.pid()) + "/maps");
@@ -150,7 +155,7 @@ TEST(HostProcess, AwayFromItsLibraryTheProgramNamesIt) {
   TempFolder folder;
   const auto alone = folder.path() / "kove-host";
   std::filesystem::copy_file(KOVE_HOST, alone);
-  ChildProcess host({alone.string(), "--script", "none.kvs"}, environment({}));
+  ChildProcess host({alone.string(), "--script", "none.kvs"}, environment(folder, {}), -1, folder.path());
   ASSERT_TRUE(host.started());
   EXPECT_EQ(host.wait(), 127);
   EXPECT_NE(host.err().find("libkove_host_core.so cannot be loaded"), std::string::npos) << host.err();
@@ -165,7 +170,8 @@ TEST(HostProcess, OptionChosenJustBeforeTheEndDoesNotStallIt) {
                                    "press ?Button7\n"
                                    "wait idle\n"
                                    "choose ?List1 \"Oficios, Puestos o Cargos\"\n");
-  ChildProcess host(scriptMode(KOVE_HOST, script), environment({std::string("KOVE_PASSWORD=") + password}));
+  ChildProcess host(scriptMode(KOVE_HOST, script, folder),
+                    environment(folder, {std::string("KOVE_PASSWORD=") + password}), -1, folder.path());
   ASSERT_TRUE(host.started());
   EXPECT_EQ(host.wait(), 0) << host.err();
   EXPECT_EQ(host.err(), "");
@@ -184,7 +190,8 @@ TEST(HostProcess, ScreenshotForAUserWithoutTheMenuSaysTheMenuEnded) {
                                    "[rights]\nfile = rights.ini\n");
   const auto picture = folder.path() / "menu.png";
   ChildProcess host({KOVE_HOST, "--screenshot", picture.string(), "--config", config.string()},
-                    environment({std::string("KOVE_PASSWORD=") + password, "QT_QPA_PLATFORM=offscreen"}));
+                    environment(folder, {std::string("KOVE_PASSWORD=") + password, "QT_QPA_PLATFORM=offscreen"}),
+                    -1, folder.path());
   ASSERT_TRUE(host.started());
   EXPECT_EQ(host.wait(), 1);
   EXPECT_NE(host.err().find("kove-host: the menu ended without opening its window\n"), std::string::npos)
@@ -206,6 +213,19 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
   int slave() const { return slave_; }
+  std::string name() const { return master_ >= 0 ? ::ptsname(master_) : ""; }
+  // Reads what the program writes on the terminal until it holds text, up to 10 s.
+  bool waitFor(std::string_view text) {
+    while (shown_.find(text) == std::string::npos) {
+      pollfd ready{master_, POLLIN, 0};
+      if (::poll(&ready, 1, 10000) <= 0) return false;
+      char buffer[256];
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      shown_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
   std::optional<bool> echoes() const {
     termios now{};
     if (::tcgetattr(slave_, &now) != 0) return std::nullopt;
@@ -215,21 +235,23 @@ class Terminal {
  private:
   int master_ = -1;
   int slave_ = -1;
+  std::string shown_;
 };
 
 class PromptInterrupted : public testing::TestWithParam<Ending> {};
 
-// Interrupted at the password prompt, the host gives the terminal back with
-// its echo on.
+// Interrupted at the password prompt, asked on its terminal, the host gives the
+// terminal back with its echo on.
 TEST_P(PromptInterrupted, LeavesTheTerminalEchoing) {
   TempFolder folder;
   const auto script = folder.write("open.kvs", "open\n");
   Terminal terminal;
   ASSERT_GE(terminal.slave(), 0);
   ASSERT_EQ(terminal.echoes(), true);
-  ChildProcess host(scriptMode(KOVE_HOST, script), environment({}), terminal.slave());
+  ChildProcess host(scriptMode(KOVE_HOST, script, folder), environment(folder, {}), -1, folder.path(),
+                    terminal.name());
   ASSERT_TRUE(host.started());
-  ASSERT_TRUE(host.waitForErr("Contrase")) << host.err();
+  ASSERT_TRUE(terminal.waitFor("Contrase")) << host.err();
   EXPECT_EQ(terminal.echoes(), false);
   ::kill(host.pid(), GetParam().signal);
   EXPECT_EQ(host.wait(), 128 + GetParam().signal) << host.err();
@@ -249,21 +271,24 @@ void PrintTo(const Unstartable& c, std::ostream* os) { *os << c.name; }
 
 class AdministrationUnstartable : public testing::TestWithParam<Unstartable> {};
 
-// A host (the program and its library) in a folder of its own, without a runnable
+// A host (the program and its libraries) in a tree of its own, without a runnable
 // ZaPLO.exe beside it or on PATH: the menu tells the user.
 TEST_P(AdministrationUnstartable, TheMenuTellsTheUser) {
   TempFolder folder;
   namespace fs = std::filesystem;
-  fs::copy_file(KOVE_HOST, folder.path() / "kove-host");
-  fs::copy_file(fs::path(KOVE_HOST).parent_path() / "libkove_host_core.so", folder.path() / "libkove_host_core.so");
-  fs::copy_file(KOVE_MODULE, folder.path() / fs::path(KOVE_MODULE).filename());
+  fs::create_directory(folder.path() / "bin");
+  fs::copy_file(KOVE_HOST, folder.path() / "bin/kove-host");
+  // The libraries where the program looks for them: the build's own folder.
+  const fs::path libraries = folder.path() / "bin" / KOVE_LIBDIR_FROM_BINDIR;
+  fs::create_directories(libraries.parent_path());
+  fs::create_directory_symlink(fs::path(KOVE_MODULE).parent_path(), libraries);
   if (GetParam().present) {
-    const auto program = folder.write("ZaPLO.exe", "#!/bin/sh\nexit 0\n");
+    const auto program = folder.write("bin/ZaPLO.exe", "#!/bin/sh\nexit 0\n");
     fs::permissions(program, fs::perms::owner_read | fs::perms::owner_write);
   }
   const auto script = folder.write("admin.kvs", std::string(adminScript) + "close\nwait closed\n");
-  ChildProcess host(scriptMode((folder.path() / "kove-host").string(), script),
-                    environment({std::string("KOVE_PASSWORD=") + password}));
+  ChildProcess host(scriptMode((folder.path() / "bin/kove-host").string(), script, folder),
+                    environment(folder, {std::string("KOVE_PASSWORD=") + password}), -1, folder.path());
   ASSERT_TRUE(host.started());
   EXPECT_EQ(host.wait(), 0) << host.err();
   EXPECT_NE(host.out().find(call("RUN") + "\tZaPLO.exe\tdemo,***,1,ADM,Demostracion S.A.\tnowait\t-1"),

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string_view>
 #include <vector>
 #include <string>
 
 #include "child_process.hpp"
+#include "host_run.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -26,11 +28,9 @@ TEST(HostScript, TheSecurityDefinitionHidesAButtonOnTheNextMenuOnly) {
   // The demo configuration in a folder of the test's own, so the rights it saves
   // land in a store made for this run and never in the demo's.
   const TempFolder demo;
-  const std::filesystem::path config = std::filesystem::path(KOVE_CONFIG).parent_path();
-  for (const char* name : {"demo.ini", "demo-rights.ini"}) std::filesystem::copy_file(config / name, demo.path() / name);
   ChildProcess host({KOVE_HOST, "--script", KOVE_SOURCE_DIR "/scripts/security-definition.kvs", "--config",
-                     (demo.path() / "demo.ini").string()},
-                    {"KOVE_PASSWORD=clave-de-prueba", "PATH=/usr/bin:/bin"});
+                     host_testing::demoConfig(demo)},
+                    host_testing::environment(demo, {"KOVE_PASSWORD=demo-clave"}), -1, demo.path());
   ASSERT_EQ(host.wait(), 0) << host.out() << host.err();
   const std::string& out = host.out();
   // The question of Alt+F12, then the window of the five controls.
@@ -54,30 +54,28 @@ TEST(HostScript, TheSecurityDefinitionHidesAButtonOnTheNextMenuOnly) {
   EXPECT_EQ(out.find(hiddenButton, nextMenu), out.find("field 1 ", nextMenu));
   EXPECT_EQ(count(out, hiddenButton), 1u);
   EXPECT_NE(out.find("\tLEERSCC\tHOJASVIDA\tKove:TreeApp\t?Button1\tADM\t1 \n", saved), std::string::npos);
-  EXPECT_EQ(out.find("clave-de-prueba"), std::string::npos);
+  EXPECT_EQ(out.find("demo-clave"), std::string::npos);
 }
 
 // The demo configuration with [menu] request = 2, in a folder of the test's own.
 class RequestTwo : public testing::Test {
  protected:
   RequestTwo() {
-    const std::filesystem::path config = std::filesystem::path(KOVE_CONFIG).parent_path();
-    std::string settings = testing_support::readFile(config / "demo.ini");
+    std::string settings = testing_support::readFile(config);
     const std::string line = "request = 0\n";
     const auto at = settings.find(line);
     if (at != std::string::npos) settings.replace(at, line.size(), "request = 2\n");
-    demo.write("demo.ini", settings);
-    std::filesystem::copy_file(config / "demo-rights.ini", demo.path() / "demo-rights.ini");
+    std::ofstream(config, std::ios::binary | std::ios::trunc) << settings;
   }
   // Runs the script on that configuration; its exit code.
   int run(std::string_view script) {
     const auto file = demo.write("request.kvs", script);
-    host.emplace(std::vector<std::string>{KOVE_HOST, "--script", file.string(), "--config",
-                                          (demo.path() / "demo.ini").string()},
-                 std::vector<std::string>{"KOVE_PASSWORD=clave-de-prueba", "PATH=/usr/bin:/bin"});
+    host.emplace(std::vector<std::string>{KOVE_HOST, "--script", file.string(), "--config", config},
+                 host_testing::environment(demo, {"KOVE_PASSWORD=demo-clave"}), -1, demo.path());
     return host->wait();
   }
   const TempFolder demo;
+  const std::string config = host_testing::demoConfig(demo);
   std::optional<ChildProcess> host;
 };
 
@@ -91,6 +89,23 @@ TEST_F(RequestTwo, BeforeAnyMenuIsAnError) {
   EXPECT_EQ(run("request\n"), 1) << host->out() << host->err();
   EXPECT_NE(host->err().find("request.kvs:1: no menu was opened"), std::string::npos) << host->err();
   EXPECT_EQ(host->out().find("Request "), std::string::npos) << host->out();
+}
+
+// The help outline a shipped script has the host write lands in the test's own
+// folder (where the host runs, or its state folder there), never in the source
+// tree beside the script or the configuration.
+TEST(HostScript, TheHelpOutlineIsWrittenInTheTestsFolderOnly) {
+  const TempFolder demo;
+  ChildProcess host({KOVE_HOST, "--script", KOVE_SOURCE_DIR "/scripts/option-hup-genayuda.kvs", "--config",
+                     host_testing::demoConfig(demo)},
+                    host_testing::environment(demo, {"KOVE_PASSWORD=demo-clave"}), -1, demo.path());
+  ASSERT_EQ(host.wait(), 0) << host.out() << host.err();
+  int outlines = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(demo.path()))
+    outlines += entry.path().filename() == "Kove_TreeApp-ayuda.txt";
+  EXPECT_EQ(outlines, 1) << host.out();
+  for (const char* folder : {"/scripts", "/config", ""})
+    EXPECT_FALSE(std::filesystem::exists(KOVE_SOURCE_DIR + std::string(folder) + "/Kove_TreeApp-ayuda.txt"));
 }
 
 }  // namespace

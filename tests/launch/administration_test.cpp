@@ -208,6 +208,48 @@ INSTANTIATE_TEST_SUITE_P(
                                     std::string(100, 'g'), std::string(100, 'c'), tooLongMessage}),
     [](const ::testing::TestParamInfo<RefusedSignOn>& info) { return std::string(info.param.name); });
 
+// One character past the line's width is refused; blanks ending the company are
+// not part of it (the suite's texts are blank-filled), so they never make a
+// sign-on too long nor reach the program.
+struct SignOnWidth {
+  const char* name;
+  std::string company;
+  bool sent;
+  const char* logged;  // the company as the program logged it
+};
+void PrintTo(const SignOnWidth& c, std::ostream* os) { *os << c.name; }
+
+class SignOnWidthTest : public AdministrationTest, public ::testing::WithParamInterface<SignOnWidth> {};
+
+TEST_P(SignOnWidthTest, IsSentOnlyWhenItFits) {
+  const SignOnWidth& c = GetParam();
+  const std::string name(100, 'u'), group(100, 'G');
+  signOn(name, "pw", "1", group, c.company);  // "ZaPLO.exe " and 207 characters before the company
+  if (!c.sent) user.answerNextMessage(rt::button::Ok);
+  dispatch("Administracion", "ZAPLO");
+  if (!c.sent) {
+    EXPECT_EQ(shownMessage().text, tooLongMessage);
+    EXPECT_TRUE(journalArgs("RUN").empty());
+    EXPECT_FALSE(std::filesystem::exists(log_));
+    return;
+  }
+  EXPECT_TRUE(user.messages().empty());
+  EXPECT_EQ(journalArgs("RUN"),
+            (std::vector<Args>{{"ZaPLO.exe", name + ",***,1," + group + "," + c.logged, "nowait", "0"}}));
+  EXPECT_EQ(waitForLog(log_, 1), (std::vector<std::string>{"ZaPLO sign-on user=" + name + " paso=1 group=" + group +
+                                                           " company=" + c.logged}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SignOnWidthTest,
+    ::testing::Values(SignOnWidth{"Exactly255", std::string(38, 'C'), true, "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC"},
+                      SignOnWidth{"Exactly256", std::string(39, 'C'), false, ""},
+                      SignOnWidth{"BlanksEndingTheCompanyPastTheWidth", std::string(38, 'C') + "          ", true,
+                                  "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC"},
+                      SignOnWidth{"BlanksInsideTheCompanyCount", std::string(37, 'C') + " C", false, ""},
+                      SignOnWidth{"ShortCompanyWithBlanks", "ACME   ", true, "ACME"}),
+    [](const ::testing::TestParamInfo<SignOnWidth>& info) { return std::string(info.param.name); });
+
 // The company takes the rest of the line, commas included.
 TEST_F(AdministrationTest, CommaInTheCompanyIsSent) {
   signOn("ana", password, "1", "G", "ACME, Ltda.");

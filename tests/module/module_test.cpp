@@ -27,9 +27,7 @@ namespace {
 constexpr std::array<const char*, 10> siblingOrder{"NIRO",  "NIROX", "GONDA", "SUMBA", "PAXU",
                                                    "VELTA", "DENTA", "HUP",   "TREKA", "VORIS"};
 
-std::filesystem::path libraryPath() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libkove.so";
-}
+std::filesystem::path libraryPath() { return KOVE_MODULE; }
 
 std::string address(const void* p) {
   if (p == nullptr) return "empty";
@@ -126,7 +124,7 @@ TEST_F(ModuleTest, LoadBuildsTheGlobalsInOrderAndPutsTheModulesOwnInForce) {
             "load: ModuleMatcher.SetOption(2, 0)\n");
   EXPECT_EQ(moduleErrors(), defaultErrors());
   EXPECT_EQ(moduleSettings(), defaultSettings());
-  EXPECT_EQ(defaultSettings()->FileName(), "KOVE.INI");
+  EXPECT_EQ(defaultSettings()->FileName(), KOVE_STATE_HOME "/kove/KOVE.INI");
   EXPECT_NE(defaultErrors()->Status(), nullptr);
   EXPECT_NE(rt::findDefinition("KOVE$kove001", "P1$WINDOW"), nullptr);
 }

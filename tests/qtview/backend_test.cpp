@@ -3,6 +3,7 @@
 // the GUI thread, and message boxes from either side.
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -17,6 +18,7 @@
 
 #include "fixture.hpp"
 #include "rt/thread.hpp"
+#include "qtview/translations.hpp"
 #include "rt/window.hpp"
 
 namespace {
@@ -120,6 +122,14 @@ class BackendTest : public QObject {
   void cleanup() {
     fixture::endOnFailure();
     QVERIFY(fixture::closeAll());
+  }
+
+  void qtsOwnTextsSpeakSpanish() {
+    QVERIFY(qtview::loadQtTranslations(*qApp));
+    // The password dialog's buttons, as QInputDialog makes them.
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Ok)->text().remove(QLatin1Char('&')), QStringLiteral("Aceptar"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancelar"));
   }
 
   void treeParentsFollowTheLevels() {

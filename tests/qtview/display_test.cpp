@@ -1,9 +1,12 @@
 // The menu on a real X server with a window manager: focus, the window on the
 // screen, and leaving the frame. Run by tests/qtview/on-display under Xvfb.
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -11,6 +14,7 @@
 
 #include "fixture.hpp"
 #include "host_window.hpp"
+#include "menu_launcher.hpp"
 #include "rt/journal.hpp"
 #include "rt/window.hpp"
 
@@ -26,6 +30,29 @@ bool framed(QWidget* window) {
     QTest::qWait(20);
   }
   return true;
+}
+
+// Asks the window manager to move and size a window, as a user's drag does: the
+// program itself never moves it. The window manager counts device pixels.
+bool xdotool(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
+
+bool windowManagerMoves(QWidget* window, QPoint frameAt, QSize size) {
+  const QString id = QString::number(window->winId());
+  const qreal ratio = window->devicePixelRatioF();
+  auto pixels = [ratio](int n) { return QString::number(qRound(n * ratio)); };
+  return xdotool({QStringLiteral("windowsize"), id, pixels(size.width()), pixels(size.height()),
+                  QStringLiteral("windowmove"), id, pixels(frameAt.x()), pixels(frameAt.y())});
+}
+
+// The rows of a tree that report the focused state to assistive technology.
+QStringList focusedRows(QTreeView* tree) {
+  QStringList focused;
+  QAccessibleInterface* view = QAccessible::queryAccessibleInterface(tree);
+  for (int i = 0; view && i < view->childCount(); ++i) {
+    QAccessibleInterface* cell = view->child(i);
+    if (cell && cell->role() == QAccessible::TreeItem && cell->state().focused) focused << cell->text(QAccessible::Name);
+  }
+  return focused;
 }
 
 }  // namespace
@@ -125,6 +152,68 @@ class DisplayTest : public QObject {
     QVERIFY(framed(next));
     QVERIFY(area.contains(next->frameGeometry()));
     QVERIFY(next->frameGeometry().topLeft() != first->frameGeometry().topLeft());
+  }
+
+  void onlyTheControlWithTheFocusReportsItAsFocused() {
+    QVERIFY(openActiveMenu());
+    QTreeView* tree = fixture::treeOf(menu_);
+    const QModelIndex row = tree->model()->index(1, 0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+    SETTLE(menu_);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(tree), bound);
+    QCOMPARE(focusedRows(tree), QStringList{row.data().toString()});
+    // The focus moves on: the row stays selected but is no longer focused.
+    QTest::keyClick(tree, Qt::Key_Tab);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() != tree, bound);
+    QCOMPARE(focusedRows(tree), QStringList());
+    QVERIFY(tree->selectionModel()->isSelected(row));
+    // And back, on the same row.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(tree), bound);
+    QCOMPARE(focusedRows(tree), QStringList{row.data().toString()});
+    // The menu hides: nothing in it is focused.
+    QTest::mouseClick(control<QPushButton>("?Button4"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture::viewOf(menu_)->isVisible(), bound);
+    QCOMPARE(focusedRows(tree), QStringList());
+  }
+
+  void aMenuShownAgainKeepsThePlaceAndSizeTheUserGaveIt() {
+    QVERIFY(openActiveMenu());
+    QWidget* view = fixture::viewOf(menu_);
+    QVERIFY(framed(view));
+    // Moved and sized through the window manager, as the user drags its frame.
+    const QRect area = view->screen()->availableGeometry();
+    const QPoint movedTo = area.topLeft() + QPoint(area.width() / 3, area.height() / 5);
+    const QSize sizedTo = view->size() + QSize(40, 30);
+    QVERIFY(windowManagerMoves(view, movedTo, sizedTo));
+    QTRY_COMPARE_WITH_TIMEOUT(view->size(), sizedTo, bound);
+    QTRY_VERIFY_WITH_TIMEOUT(view->frameGeometry().topLeft() != area.topLeft(), bound);
+    SETTLE(menu_);
+    const QRect before = view->frameGeometry();
+    QTest::mouseClick(control<QPushButton>("?Button4"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->isVisible(), bound);
+    SETTLE(menu_);
+    QCOMPARE(host::postToMenus(99999), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), bound);
+    QVERIFY(framed(view));
+    QTRY_COMPARE_WITH_TIMEOUT(view->frameGeometry(), before, bound);
+  }
+
+  void theFrameMarksItsFocusAndItsShortcutsWorkFromAMenu() {
+    host::HostWindow frame(fixture::launcher());
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    auto* log = frame.findChild<QPlainTextEdit*>();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(log), bound);
+    // Marked: drawn as after a Tab, with the cursor that reads it.
+    QVERIFY(frame.testAttribute(Qt::WA_KeyboardFocusChange));
+    QVERIFY(log->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+    // The keys as the X server sends them, to the menu the user is in.
+    QVERIFY(openActiveMenu());
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")}));
+    QTRY_VERIFY_WITH_TIMEOUT(log->toPlainText().contains(QStringLiteral("Evento 1024 enviado a 1 menú")), bound);
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")}));
+    QTRY_COMPARE_WITH_TIMEOUT(rt::openWindows("P1$WINDOW").size(), std::size_t{2}, bound);
   }
 
   void theFrameIsLeftFromTheKeyboard() {

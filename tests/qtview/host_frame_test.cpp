@@ -34,7 +34,7 @@ QMessageBox* openBox() { return qobject_cast<QMessageBox*>(QApplication::activeM
 // The security definition's fields for the menu's five controls, and the rows
 // of a right's choices.
 constexpr int firstRight = 6;
-constexpr LONG unrestrictedRow = 1, hiddenRow = 2;
+constexpr LONG disabledRow = 3;  // Deshabilitado, saved as 1D
 
 void chooseFirstRight(int window, LONG row) {
   rt::Event e;
@@ -72,7 +72,7 @@ class HostFrameTest : public QObject {
     return true;
   }
   // The security definition opened from a menu, with the right of ?Button1 for
-  // the group shown (OPE, whose answer is "1 ") changed and not saved.
+  // the group shown (no group's answer is 1D) changed and not saved.
   int securityDefinitionWithAChange() {
     const int menu = fixture::openMenu();
     if (menu == 0) return 0;
@@ -83,7 +83,7 @@ class HostFrameTest : public QObject {
     if (!QTest::qWaitFor([] { return !rt::openWindows("WEK045").empty(); }, bound)) return 0;
     const int window = rt::openWindows("WEK045").front();
     if (!fixture::settle(window)) return 0;
-    chooseFirstRight(window, unrestrictedRow);
+    chooseFirstRight(window, disabledRow);
     if (!QTest::qWaitFor([] { return !rt::unsavedWindows().empty(); }, bound)) return 0;
     return window;
   }
@@ -132,11 +132,34 @@ class HostFrameTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(logged().contains(QStringLiteral("Menú abierto")), bound);
     QTRY_VERIFY_WITH_TIMEOUT(!rt::openWindows("P1$WINDOW").empty(), bound);
     QVERIFY(fixture::drawn(rt::openWindows("P1$WINDOW").front()));
-    // The menu took the keyboard; back to the frame, as a user would.
-    frame_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
-    QTest::keyClick(frame_.get(), Qt::Key_M, Qt::ControlModifier);
+    // The menu took the keyboard; the frame's shortcuts work from there too.
+    QWidget* menu = fixture::viewOf(rt::openWindows("P1$WINDOW").front());
+    menu->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(menu));
+    QTest::keyClick(menu, Qt::Key_M, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(logged().contains(QStringLiteral("Evento 99999 enviado a 1 menú")), bound);
+    QTest::keyClick(menu, Qt::Key_E, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(logged().contains(QStringLiteral("Evento 1024 enviado a 1 menú")), bound);
+    QTest::keyClick(menu, Qt::Key_O, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(rt::openWindows("P1$WINDOW").size(), std::size_t{2}, bound);
+  }
+
+  void aNotificationBecomesASpanishLine_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("parameter");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("a menu opened") << 1 << 0 << QStringLiteral("Menú abierto (hilo 3)");
+    QTest::newRow("hidden after starting a procedure")
+        << 2 << 7 << QStringLiteral("Menú oculto (hilo 3); último procedimiento en el hilo 7");
+    QTest::newRow("hidden having started nothing")
+        << 2 << 0 << QStringLiteral("Menú oculto (hilo 3); no ha iniciado ningún procedimiento");
+    QTest::newRow("another code") << 9 << 4 << QStringLiteral("Notificación 9 del hilo 3, parámetro 4");
+  }
+  void aNotificationBecomesASpanishLine() {
+    QFETCH(int, code);
+    QFETCH(int, parameter);
+    QFETCH(QString, line);
+    QCOMPARE(host::describeNotification(static_cast<unsigned long>(code), 3, parameter), line);
   }
 
   void aStartedOptionAndItsEndAreLogged() {
@@ -175,12 +198,12 @@ class HostFrameTest : public QObject {
     QTest::addColumn<QMessageBox::StandardButton>("answer");
     QTest::addColumn<bool>("saveFails");
     QTest::addColumn<bool>("leaves");
-    QTest::addColumn<QString>("answerAfter");  // OPE's for ?Button1
+    QTest::addColumn<bool>("saved");  // the group's answer for ?Button1 is the change
     for (const char* how : {"Salir", "Ctrl+Q", "close"}) {
-      QTest::addRow("%s, Si saves", how) << how << QMessageBox::Yes << false << true << "0 ";
-      QTest::addRow("%s, No drops", how) << how << QMessageBox::No << false << true << "1 ";
-      QTest::addRow("%s, Cancelar stays", how) << how << QMessageBox::Cancel << false << false << "1 ";
-      QTest::addRow("%s, a failed save stays", how) << how << QMessageBox::Yes << true << false << "";
+      QTest::addRow("%s, Si saves", how) << how << QMessageBox::Yes << false << true << true;
+      QTest::addRow("%s, No drops", how) << how << QMessageBox::No << false << true << false;
+      QTest::addRow("%s, Cancelar stays", how) << how << QMessageBox::Cancel << false << false << false;
+      QTest::addRow("%s, a failed save stays", how) << how << QMessageBox::Yes << true << false << false;
     }
   }
   void leavingWithUnsavedRightsAsksFirst() {
@@ -189,15 +212,18 @@ class HostFrameTest : public QObject {
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(bool, saveFails);
     QFETCH(bool, leaves);
-    QFETCH(QString, answerAfter);
+    QFETCH(bool, saved);
     const int window = securityDefinitionWithAChange();
     QVERIFY(window != 0);
     QSignalSpy left(frame_.get(), &host::HostWindow::left);
     if (saveFails) wek40::unloadRights();
     QVERIFY(leave(how));
     QTRY_VERIFY_WITH_TIMEOUT(openBox() != nullptr, bound);
-    QCOMPARE(openBox()->text(), QStringLiteral("Hay cambios sin guardar en los derechos del grupo OPE.\n"
-                                               "¿Desea guardarlos antes de cerrar?"));
+    const QString asked = openBox()->text();
+    const QString before = QStringLiteral("Hay cambios sin guardar en los derechos del grupo ");
+    const QString after = QStringLiteral(".\n¿Desea guardarlos antes de cerrar?");
+    QVERIFY2(asked.startsWith(before) && asked.endsWith(after), qPrintable(asked));
+    const std::string group = asked.mid(before.size(), asked.size() - before.size() - after.size()).toStdString();
     openBox()->button(answer)->click();
     if (saveFails) {
       QTRY_VERIFY_WITH_TIMEOUT(openBox() && openBox()->text().startsWith(QStringLiteral("No se pudieron guardar")),
@@ -221,8 +247,7 @@ class HostFrameTest : public QObject {
       QTRY_COMPARE_WITH_TIMEOUT(left.count(), 1, bound);
     }
     if (saveFails) wek40::loadRightsFile(fixture::scratch("rights.ini"));
-    if (!answerAfter.isEmpty())
-      QCOMPARE(QString::fromStdString(wek40::controlAnswer("Kove:TreeApp", "?Button1", "OPE")), answerAfter);
+    QCOMPARE(wek40::controlAnswer("Kove:TreeApp", "?Button1", group) == "1D", saved);
     // What was saved holds for the run: the next case starts from the file again.
     wek40::loadRightsFile(fixture::scratch("rights.ini"));
   }

@@ -372,7 +372,8 @@ class MenuViewTest : public QObject {
                                   std::chrono::seconds(10)));
     SETTLE(menu_);
     QCOMPARE(fixture::journalCount("START", "Pek4:BrwHAB"), 1);
-    QCOMPARE(tree_->currentIndex().data().toString(), QStringLiteral("Competencias"));
+    // Selected; the menu hid on starting it, so the row holds no focus.
+    QCOMPARE(tree_->selectionModel()->selectedIndexes().value(0).data().toString(), QStringLiteral("Competencias"));
   }
 };
 

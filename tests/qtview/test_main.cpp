@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
   wl::ErrorClass errors;
   errors.Init(status);
   wl::INIClass settings;
-  s.module = std::make_unique<host::ModuleLibrary>(host::ModuleLibrary::besideExecutable("libkove.so"));
+  s.module = std::make_unique<host::ModuleLibrary>(host::ModuleLibrary::module());
   s.module->init(errors, settings);
   s.launcher = std::make_unique<host::MenuLauncher>(s.module->treeApp(), config.request);
 

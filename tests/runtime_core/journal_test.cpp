@@ -85,6 +85,17 @@ TEST_F(JournalTest, OverlappingSecretsLeaveNoFragment) {
   EXPECT_EQ(rt::journal().mask("abc cde"), "abc cde");
 }
 
+// A secret that overlaps itself: every occurrence is found, not only those
+// that start past the end of the last one, so no letter of it is left.
+TEST_F(JournalTest, ASecretOverlappingItselfLeavesNoFragment) {
+  addSecret("aa");
+  EXPECT_EQ(rt::journal().mask("xaaay"), "x***y");
+  EXPECT_EQ(rt::journal().mask("aaa"), "***");
+  EXPECT_EQ(rt::journal().mask("aaaa a"), "*** a");
+  addSecret("abab");
+  EXPECT_EQ(rt::journal().mask("xababab"), "x***");
+}
+
 TEST_F(JournalTest, SecretWithTrailingBlanksMasksItsValue) {
   addSecret("clave   ");
   EXPECT_EQ(rt::journal().mask("u,clave,1"), "u,***,1");

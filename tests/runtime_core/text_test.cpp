@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.hpp"
+#include "rt/printable.hpp"
 
 namespace {
 
@@ -144,3 +145,17 @@ TEST(Utf8, TheC1ControlsOfTheUndefinedBytesGiveThoseBytes) {
 }
 
 }  // namespace
+
+// What is printed outside the journal is escaped as the journal's fields are:
+// a row or a store's name can neither drive the terminal nor forge a line.
+TEST(Printable, EscapesEveryControlCharacterAndKeepsTheRest) {
+  struct Case {
+    std::string_view raw, printed;
+  };
+  for (const Case& c : {Case{"\x1b]0;pwn\x07", "\\x1B]0;pwn\\x07"}, Case{"\x01\x7F", "\\x01\\x7F"},
+                        Case{"a\nb\tc\rd", "a\\nb\\tc\\rd"}, Case{"C:\\x", "C:\\\\x"},
+                        Case{std::string_view("\0\x1F\x20", 3), "\\x00\\x1F "},
+                        Case{"Jos\xC3\xA9 Pe\xF1" "a \x80\xFF", "Jos\xC3\xA9 Pe\xF1" "a \x80\xFF"}}) {
+    EXPECT_EQ(rt::printable(c.raw), c.printed);
+  }
+}

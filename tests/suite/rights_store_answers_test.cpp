@@ -1,5 +1,6 @@
 // The same questions get the same answers from every kind of store.
 #include <string>
+#include <vector>
 
 #include "denta/session.hpp"
 #include "store_fixture.hpp"
@@ -28,6 +29,20 @@ control = ?Button7, OPE, 2Y
 
 [procedure Rave:BrwOFI]
 options = "2 "
+
+[user José]
+allow = ZAPLO
+rights = Kove:TreeApp 0 0 0 1
+
+[user Muñoz]
+allow = WEK045
+
+[user PEÑA]
+rights = Nómina:Año 1 2 0 0
+
+[procedure Nómina:Año]
+options = "Sí"
+control = ?Año, AÑO, 1D
 )";
 
 enum class Call { Verify, Options, Control };
@@ -78,17 +93,32 @@ constexpr Question questions[] = {
     {"ControlOfAnotherGroupIsFree", Call::Control, "Kove:TreeApp", "?Button7", "ADM", "0 "},
     {"ControlNotListedIsFree", Call::Control, "Kove:TreeApp", "?Button8", "ADM", "0 "},
     {"ControlOfAnotherProcedureIsFree", Call::Control, "Rave:BrwOFI", "?Button1", "ADM", "0 "},
+    // Names outside ASCII; the questions ask in Windows-1252.
+    {"AccentedUser", Call::Verify, "Jos\xe9", "ZAPLO", "", "1 0 0 0 0"},
+    {"AccentedUserInUpperCase", Call::Verify, "JOS\xc9", "zaplo", "", "1 0 0 0 0"},
+    {"AccentedUserIsNotItsPlainLetters", Call::Verify, "JOSE", "ZAPLO", "", "0 0 0 0 0"},
+    {"OnlyViewOnlySet", Call::Verify, "jos\xe9", "KOVE:TREEAPP", "", "1 0 0 0 1"},
+    {"UserWithEnye", Call::Verify, "Mu\xf1oz", "wek045", "", "1 0 0 0 0"},
+    {"UserAndKeyWithAccents", Call::Verify, "pe\xf1" "a", "n\xf3mina:a\xf1o", "", "1 1 2 0 0"},
+    {"KeyWithAccentsOfAnotherUser", Call::Verify, "mu\xf1oz", "N\xd3MINA:A\xd1O", "", "0 0 0 0 0"},
+    {"OptionsOfAnAccentedProcedure", Call::Options, "N\xf3mina:A\xf1o", "", "", "S\xed"},
+    {"ControlAndGroupWithAccents", Call::Control, "N\xf3mina:A\xf1o", "?a\xf1o", "a\xf1o", "1D"},
 };
 
-class StoreAnswers : public StoreTest {};
-
-TEST_P(StoreAnswers, EveryQuestionOfTheTable) {
-  loadAs(rights);
+// Every question of the table gets its answer, and nothing is wrong.
+void expectEveryAnswer() {
   for (const Question& q : questions) {
     SCOPED_TRACE(q.name);
     EXPECT_EQ(ask(q), q.answer);
   }
   EXPECT_EQ(wek40::rightsProblem(), "");
+}
+
+class StoreAnswers : public StoreTest {};
+
+TEST_P(StoreAnswers, EveryQuestionOfTheTable) {
+  loadAs(rights);
+  expectEveryAnswer();
 }
 
 // A refusal right after a grant leaves the four bytes at 0.
@@ -108,6 +138,36 @@ TEST_P(StoreAnswers, AFailedLoadRefusesEverything) {
   EXPECT_EQ(wek40::LEERSCC("HV", "Kove:TreeApp", "?Button8", "ADM"), "1 ");
   EXPECT_THROW(wek40::controlGroups(), wek40::RightsStoreError);
 }
+
+// Through --dump-rights and --load-rights the answers stay what they were: a
+// key with only A_VERONLY keeps its restriction, a name its accents.
+class StoreAnswersThroughText : public StoreTest {};
+
+TEST_P(StoreAnswersThroughText, EveryQuestionOfTheTable) {
+  loadAs(rights);
+  const auto text = folder.write("dumped.ini", wek40::storeAsText(store()));
+  wek40::unloadRights();
+  wek40::copyTextIntoStore(text.string(), store());
+  wek40::loadRightsStore(store());
+  expectEveryAnswer();
+}
+
+// Replacing a store with fewer groups drops the others, and their answers.
+TEST_P(StoreAnswersThroughText, ReplacingWithFewerGroupsDropsTheOthers) {
+  loadAs(rights);
+  ASSERT_EQ(wek40::controlGroups(), (std::vector<std::string>{"ADM", "A\xd1O", "OPE"}));
+  loadAs("[procedure Kove:TreeApp]\ncontrol = ?Button1, ADM, 2X\n");
+  EXPECT_EQ(wek40::controlGroups(), (std::vector<std::string>{"ADM"}));
+  EXPECT_EQ(wek40::LEERSCC("HV", "Kove:TreeApp", "?Button1", "ADM"), "2X");
+  EXPECT_EQ(wek40::LEERSCC("HV", "Kove:TreeApp", "?Button7", "OPE"), "0 ");
+  EXPECT_EQ(wek40::LEERSCC("HV", "N\xf3mina:A\xf1o", "?A\xf1o", "A\xd1O"), "0 ");
+  EXPECT_EQ(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Local, StoreAnswersThroughText, testing::Values(Backend::StoreFile),
+                         suite_test::backendName);
+INSTANTIATE_TEST_SUITE_P(Postgres, StoreAnswersThroughText, testing::Values(Backend::Server),
+                         suite_test::backendName);
 
 INSTANTIATE_TEST_SUITE_P(Local, StoreAnswers, testing::Values(Backend::TextFile, Backend::StoreFile),
                          suite_test::backendName);

@@ -11,6 +11,8 @@ using suite_test::RightsTest;
 
 TEST(ServerSetting, AConninfoWithAPasswordIsRefusedWithoutRepeatingIt) {
   EXPECT_TRUE(wek40::conninfoHoldsPassword("host=db user=kove password=s3cr3t"));
+  EXPECT_TRUE(wek40::conninfoHoldsPassword("host=db sslpassword=s3cr3t"));
+  EXPECT_TRUE(wek40::conninfoHoldsPassword("postgresql://db/rights?sslpassword=s3cr3t"));
   EXPECT_TRUE(wek40::conninfoHoldsPassword("postgresql://kove:s3cr3t@db/rights"));
   EXPECT_TRUE(wek40::conninfoHoldsPassword("host='db"));  // cannot be parsed
   EXPECT_FALSE(wek40::conninfoHoldsPassword("host=db user=kove dbname=rights"));
@@ -39,14 +41,14 @@ class PostgresStore : public RightsTest {
 };
 
 TEST_F(PostgresStore, ANewerStoreIsRefusedSayingWhy) {
-  const wek40::StoreName store{wek40::StoreKind::Server, suite_test::emptiedPostgresDatabase()};
+  const wek40::StoreName store{wek40::StoreKind::Server, suite_test::initialisedPostgresDatabase()};
   makeStore(store);
-  suite_test::postgresExecute(store.name, "UPDATE rights_schema SET version = 7");
+  suite_test::postgresExecute(store.name, "UPDATE kove.schema_version SET version = 7");
   try {
     wek40::loadRightsStore(store);
     FAIL() << "loaded";
   } catch (const wek40::RightsStoreError& e) {
-    EXPECT_NE(std::string(e.what()).find("rights server has schema version 7, newer than this program's 2"),
+    EXPECT_NE(std::string(e.what()).find("rights server has schema version 7, newer than this program's 1"),
               std::string::npos)
         << e.what();
   }
@@ -57,6 +59,7 @@ TEST_F(PostgresStore, AServerThatGoesAwayRefusesEverythingAndSavesNothing) {
   suite_test::postgresExecute("", "DROP DATABASE IF EXISTS kove_gone");
   suite_test::postgresExecute("", "CREATE DATABASE kove_gone");
   const wek40::StoreName store{wek40::StoreKind::Server, "dbname=kove_gone"};
+  wek40::initServerStore(store);
   makeStore(store);
   wek40::loadRightsStore(store);
   ASSERT_NE(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);

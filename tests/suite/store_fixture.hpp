@@ -31,7 +31,7 @@ class StoreTest : public RightsTest, public testing::WithParamInterface<Backend>
     if (GetParam() == Backend::Server) {
       if (!postgresServerGiven())
         GTEST_SKIP() << "no PostgreSQL server: these cases run under pg_virtualenv (ctest rights_store_postgres)";
-      conninfo_ = emptiedPostgresDatabase();
+      conninfo_ = initialisedPostgresDatabase();
     }
   }
 

@@ -1,9 +1,12 @@
 // The security definition window: one group's answers for the procedure's
 // controls, changed and saved all at once, under the headless backend.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +17,9 @@
 #include "rt/definition.hpp"
 #include "rt/thread.hpp"
 #include "rt/window.hpp"
+#include "wek40/rights_store.hpp"
+
+extern char** environ;
 
 namespace {
 
@@ -50,9 +56,15 @@ class Wek045Test : public suite_test::RightsTest {
     RightsTest::TearDown();
   }
 
-  // Runs WEK045 with the five control names on a thread of its own, as the menu does.
-  void start() {
-    caller = std::thread([this] {
+  // Runs WEK045 with the five control names on a thread of its own, as the menu
+  // does; from a window of that thread when one is named.
+  void start(std::string_view callingWindow = {}) {
+    caller = std::thread([this, callingWindow] {
+      std::unique_ptr<rt::Window> from;
+      if (!callingWindow.empty()) {
+        from = rt::Window::create(callingWindow, "CALLER", {});
+        from->open();
+      }
       rt::Queue<WEKQUEUECTL> controls;
       for (const std::string& name : fiveControls) {
         controls.rec.NOMBRECONTROL = name;
@@ -63,8 +75,8 @@ class Wek045Test : public suite_test::RightsTest {
       returned = true;
     });
   }
-  int open() {
-    start();
+  int open(std::string_view callingWindow = {}) {
+    start(callingWindow);
     const int id = user.waitForWindow("WEK045");
     user.waitIdle(id);
     return id;
@@ -187,6 +199,36 @@ INSTANTIATE_TEST_SUITE_P(
                     AnswerCase{"TwoAlone", "2", "Sin restricci\xF3n"},
                     AnswerCase{"Three", "3X", "Sin restricci\xF3n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Wek045Test, EachControlIsShownByTheWordsOfTheWindowItWasCalledFrom) {
+  using K = rt::ControlKind;
+  rt::WindowDef from;
+  from.label = "CALLER";
+  from.controls.push_back(rt::makeControl(K::Button, "?Button1", "Definidos por Usuario", {}));
+  rt::ControlDef find = rt::makeControl(K::Entry, "?loc:find", "", {});
+  find.tip = "Buscar";
+  from.controls.push_back(find);
+  from.controls.push_back(rt::makeControl(K::Button, "?Button7", "&Expandir Todo", {}));
+  rt::ControlDef arrow = rt::makeControl(K::Button, "?Button4", "", {});
+  arrow.icon = "subir1.ico";
+  arrow.accessibleName = "Ocultar el men\xFA";
+  arrow.tip = "Ocultar";
+  from.controls.push_back(arrow);
+  rt::registerDefinition("TEST$caller", from);  // ?Button8 it does not have
+  load(twoGroups);
+  const int id = open("TEST$caller");
+  const Args shown{"Definidos por Usuario (?Button1)", "Buscar (?loc:find)", "Expandir Todo (?Button7)",
+                   "Ocultar el men\xFA (?Button4)", "?Button8"};
+  for (std::size_t row = 1; row <= shown.size(); ++row) {
+    EXPECT_EQ(control(id, "?Control" + std::to_string(row)).text, shown[row - 1]);
+  }
+  // What is saved and journaled stays the field names.
+  choose(id, "?Derecho1", "Deshabilitado");
+  press(id, "?Guardar");
+  EXPECT_EQ(wek40::controlAnswer("Kove:TreeApp", "?Button1", "ADM"), "1D");
+  EXPECT_EQ(rt::journal().entries("WEK045").at(0).args.at(0), "?Button1,?loc:find,?Button7,?Button4,?Button8");
+  closeAndWait(id);
+}
 
 TEST_F(Wek045Test, SavingWritesEveryAnswerOfTheGroupAtOnce) {
   load(twoGroups);
@@ -324,8 +366,25 @@ TEST_F(Wek045Test, MovingThroughTheGroupListTakesNoGroup) {
   closeAndWait(id);
 }
 
+// The signed-on group is offered first even when no right names it yet, and its
+// rights can be defined from nothing.
+TEST_F(Wek045Test, OffersTheSignedOnGroupFirstBeforeAnyRightNamesIt) {
+  load("[procedure Kove:TreeApp]\ncontrol = ?Button1, OPE, 1d\n");
+  WEK::GRUPO = "adm";
+  const int id = open();
+  EXPECT_EQ(rowTexts(control(id, "?Grupo")), (Args{"ADM", "OPE"}));
+  EXPECT_EQ(chosen(id, "?Grupo"), "ADM");
+  EXPECT_EQ(chosenRights(id), (Args{unrestricted, unrestricted, unrestricted, unrestricted, unrestricted}));
+  choose(id, "?Derecho1", "Oculto");
+  press(id, "?Guardar");
+  EXPECT_EQ(answers("ADM"), (Args{"1 ", "0 ", "0 ", "0 ", "0 "}));
+  EXPECT_EQ(answers("OPE")[0], "1d");  // the other group as it was
+  closeAndWait(id);
+}
+
 TEST_F(Wek045Test, WithoutGroupsNothingCanBeChanged) {
   load("[user ana]\nallow = WEK045\n");
+  WEK::GRUPO = "";  // signed on without a group
   const int id = open();
   EXPECT_TRUE(control(id, "?Grupo").rows.empty());
   EXPECT_TRUE(control(id, "?Grupo").disabled);
@@ -346,6 +405,91 @@ TEST_F(Wek045Test, WithoutARightsStoreSaysSoAndOpensNoWindow) {
   EXPECT_TRUE(returned);
   EXPECT_TRUE(rt::openWindows("WEK045").empty());
   EXPECT_EQ(rt::journal().entries("WEK045").size(), 1u);
+}
+
+// The group's last change, and a save refused when another program saved the
+// group after the window read it: on a store file, the other program a process
+// of its own.
+class Wek045OnStore : public Wek045Test {
+ protected:
+  void SetUp() override {
+    Wek045Test::SetUp();
+    WEK::GRUPO = "OPE";
+    WEK::USUARIO = "ana";
+    wek40::copyTextIntoStore(folder.write("rights.ini", twoGroups).string(), store);
+    wek40::loadRightsStore(store);
+  }
+  // The other program saves ?Otro0 of group OPE, in one transaction.
+  void anotherProgramSaves() const {
+    std::vector<std::string> args{RIGHTS_STORE_WRITER, store.name, "?Otro", "1"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, RIGHTS_STORE_WRITER, nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // "Último cambio: WHO, YYYY-MM-DD HH:MM UTC" of the group's last change now.
+  static std::string lastChangeLine(std::string_view group) {
+    const auto change = wek40::lastControlChange("Kove:TreeApp", group);
+    return change ? "\xDAltimo cambio: " + change->who + ", " + change->when.substr(0, 16) + " UTC" : "";
+  }
+
+  const wek40::StoreName store{wek40::StoreKind::File, (folder.path() / "rights.db").string()};
+};
+
+TEST_F(Wek045OnStore, ShowsTheGroupsLastChangeAndWhoMadeIt) {
+  const int id = open();
+  ASSERT_FALSE(lastChangeLine("OPE").empty());
+  EXPECT_EQ(control(id, "?Cambio").text, lastChangeLine("OPE"));
+  choose(id, "?Derecho2", "Oculto");
+  press(id, "?Guardar");
+  EXPECT_EQ(control(id, "?Cambio").text, lastChangeLine("OPE"));
+  EXPECT_EQ(wek40::lastControlChange("Kove:TreeApp", "OPE")->who, "ANA");
+  closeAndWait(id);
+}
+
+TEST_F(Wek045OnStore, ASaveAfterAnotherProgramsSavesNothingAndOffersToReadAgain) {
+  const int id = open();
+  choose(id, "?Derecho2", "Oculto");
+  anotherProgramSaves();
+  const auto theirs = wek40::lastControlChange("Kove:TreeApp", "OPE");
+  ASSERT_TRUE(theirs);
+  user.answerNextMessage(rt::button::Yes);
+  press(id, "?Guardar");
+  ASSERT_EQ(user.messages().size(), 1u);
+  const rt::MessageRequest box = user.messages()[0].request;
+  EXPECT_EQ(box.text, theirs->who + " guard\xF3 los derechos del grupo OPE el " + theirs->when.substr(0, 16) +
+                          " UTC, despu\xE9s de que esta ventana los leyera.|No se ha guardado nada.|\xBF"
+                          "Desea leer de nuevo los derechos del grupo?");
+  EXPECT_EQ(box.buttons, rt::button::Yes | rt::button::No);
+  EXPECT_EQ(wek40::controlAnswer("Kove:TreeApp", "?loc:find", "OPE"), "0 ");
+  EXPECT_TRUE(rt::journal().entries("WEK045.SAVE").empty());
+  // Read again: the store's answers, nothing unsaved, and a save that now holds.
+  EXPECT_EQ(chosen(id, "?Derecho2"), unrestricted);
+  EXPECT_TRUE(control(id, "?Guardar").disabled);
+  EXPECT_EQ(control(id, "?Cambio").text, lastChangeLine("OPE"));
+  choose(id, "?Derecho2", "Oculto");
+  press(id, "?Guardar");
+  EXPECT_EQ(user.messages().size(), 1u);
+  EXPECT_EQ(wek40::controlAnswer("Kove:TreeApp", "?loc:find", "OPE"), "1 ");
+  closeAndWait(id);
+}
+
+TEST_F(Wek045OnStore, RefusingToReadAgainKeepsTheChangesUnsaved) {
+  const int id = open();
+  choose(id, "?Derecho2", "Oculto");
+  anotherProgramSaves();
+  user.answerNextMessage(rt::button::No);
+  press(id, "?Guardar");
+  ASSERT_EQ(user.messages().size(), 1u);
+  EXPECT_EQ(chosen(id, "?Derecho2"), "Oculto");
+  EXPECT_FALSE(control(id, "?Guardar").disabled);
+  EXPECT_EQ(wek40::controlAnswer("Kove:TreeApp", "?loc:find", "OPE"), "0 ");
+  user.answerNextMessage(rt::button::No);
+  closeAndWait(id);
 }
 
 enum class EndsAt { Changes, Question, FailedSave };

@@ -1,7 +1,11 @@
 // The administration program: it hides the password from its command line at
 // once and logs the sign-on without it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <fstream>
 #include <memory>
@@ -10,10 +14,12 @@
 #include <vector>
 
 #include "child_process.hpp"
+#include "failing_calls.hpp"
 #include "temp_folder.hpp"
 
 namespace {
 
+using testing_support::FileSizeLimit;
 using testing_support::readFile;
 using testing_support::TempFolder;
 
@@ -95,23 +101,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "ZaPLO sign-on user=a\\x0D\\x1B[2J paso=\\x3D group=G\\x7F company=C\\x20o\\x3D"}),
     [](const testing::TestParamInfo<LoggedField>& info) { return std::string(info.param.name); });
 
-// Keeps the limit on the size of files this process and its children write.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-};
-
 // A line that does not fit is taken back: the log keeps only whole lines.
 TEST(AdministrationProgram, LineThatDoesNotFitLeavesNoTornLine) {
   TempFolder folder;
@@ -129,11 +118,31 @@ TEST(AdministrationProgram, LineThatDoesNotFitLeavesNoTornLine) {
   EXPECT_EQ(program->err(), "ZaPLO.exe: cannot write the log " + log.string() + ": File too large\n");
 }
 
-TEST(AdministrationProgram, FullDiskIsReportedWithItsReason) {
-  Program program({"ana,pw,1,ADM,ACME"}, {"KOVE_ADMIN_LOG=/dev/full"});
-  ASSERT_TRUE(program.started());
-  EXPECT_EQ(program.wait(), 1);
-  EXPECT_EQ(program.err(), "ZaPLO.exe: cannot write the log /dev/full: No space left on device\n");
+// The log is a regular file or a new one: a link is not followed, a FIFO never
+// holds the program (with or without a reader) and a device is not written.
+TEST(AdministrationProgram, ALogThatIsNoRegularFileIsRefusedAtOnce) {
+  TempFolder folder;
+  const auto target = folder.write("target.log", "kept\n");
+  const auto link = folder.path() / "link.log";
+  std::filesystem::create_symlink(target, link);
+  const auto fifo = folder.path() / "fifo.log";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  for (const std::string& log : {link.string(), fifo.string(), std::string("/dev/full")}) {
+    Program program({"ana,pw,1,ADM,ACME"}, {"KOVE_ADMIN_LOG=" + log});
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.wait(), 1) << log;
+    EXPECT_EQ(program.err(), "ZaPLO.exe: cannot write the log " + log +
+                                 ": not a regular file (a link, a FIFO or a device)\n");
+    if (log == fifo.string()) {
+      ::close(reader);
+      Program alone({"ana,pw,1,ADM,ACME"}, {"KOVE_ADMIN_LOG=" + log});
+      EXPECT_EQ(alone.wait(), 1);
+      EXPECT_NE(alone.err().find("not a regular file"), std::string::npos) << alone.err();
+    }
+  }
+  EXPECT_EQ(readFile(target), "kept\n");
 }
 
 struct BadSignOn {

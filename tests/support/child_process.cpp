@@ -9,7 +9,8 @@
 
 namespace testing_support {
 
-ChildProcess::ChildProcess(std::vector<std::string> argv, std::vector<std::string> env, int stdinFd) {
+ChildProcess::ChildProcess(std::vector<std::string> argv, std::vector<std::string> env, int stdinFd,
+                           const std::string& workingFolder, const std::string& terminal) {
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return;
   if (::pipe2(err, O_CLOEXEC) != 0) {
@@ -20,14 +21,23 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, std::vector<std::strin
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (stdinFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
+  // A session leader that opens a terminal makes it its controlling terminal.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (!terminal.empty()) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_addopen(&actions, 0, terminal.c_str(), O_RDWR, 0);
+  }
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
   std::vector<char*> argp, envp;
   for (auto& a : argv) argp.push_back(a.data());
   argp.push_back(nullptr);
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  if (::posix_spawn(&pid_, argv.front().c_str(), &actions, nullptr, argp.data(), envp.data()) != 0) pid_ = -1;
+  if (::posix_spawn(&pid_, argv.front().c_str(), &actions, &attributes, argp.data(), envp.data()) != 0) pid_ = -1;
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   ::close(err[1]);

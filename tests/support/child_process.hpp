@@ -12,8 +12,12 @@ namespace testing_support {
 class ChildProcess {
  public:
   // argv[0] is the program's path; env is its whole environment. stdinFd, when
-  // given, becomes its standard input (otherwise it inherits the test's).
-  ChildProcess(std::vector<std::string> argv, std::vector<std::string> env, int stdinFd = -1);
+  // given, becomes its standard input (otherwise it inherits the test's); it runs
+  // in workingFolder when one is given (otherwise in the test's). terminal, when
+  // given, is the path of a terminal that becomes the child's controlling
+  // terminal and standard input, in a session of its own.
+  ChildProcess(std::vector<std::string> argv, std::vector<std::string> env, int stdinFd = -1,
+               const std::string& workingFolder = {}, const std::string& terminal = {});
   ~ChildProcess();  // waits for the child when the test did not
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -57,6 +57,12 @@ std::filesystem::path TempFolder::write(std::string_view name, std::string_view 
   return file;
 }
 
+std::filesystem::path TempFolder::copy(const std::filesystem::path& from) const {
+  const auto to = path_ / from.filename();
+  std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+  return to;
+}
+
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

@@ -21,6 +21,9 @@ class TempFolder {
   const std::filesystem::path& path() const { return path_; }
   // Writes a file in the folder and returns its path.
   std::filesystem::path write(std::string_view name, std::string_view content) const;
+  // Copies a file, or a folder with all it holds, into the folder under its own
+  // name and returns the copy's path: a test changes copies, never the sources.
+  std::filesystem::path copy(const std::filesystem::path& from) const;
 
  private:
   std::filesystem::path path_;

@@ -14,13 +14,14 @@
 #include "rt/journal.hpp"
 #include "rt/program.hpp"
 #include "rt/thread.hpp"
+#include "suite/contract.hpp"
 
 namespace kove {
 
 namespace {
 
 constexpr std::string_view systemTitle = "Sistema de Hojas de Vida";
-constexpr std::string_view administrationKey = "ZAPLO";
+constexpr std::string_view administrationKey = contract::administrationKey;
 constexpr std::string_view administrationProgram = "ZaPLO.exe";
 constexpr std::size_t commandWidth = 255;
 
@@ -82,7 +83,7 @@ void StartModuleOption(MenuTree& tree, rt::Window& window, LaunchState& state) {
   if (state.thread != 0 && state.hidetree == '1') {
     // Give way to the started procedure and tell the host's first thread which one.
     window.hide(0);
-    rt::NOTIFY(2, 1, state.thread);
+    rt::NOTIFY(contract::notifyHidden, contract::hostThread, state.thread);
   }
 }
 

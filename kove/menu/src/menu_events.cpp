@@ -18,8 +18,6 @@ using namespace codes;
 
 namespace {
 
-constexpr int eventShowAgain = 99999;
-constexpr int eventSessionChanged = rt::event::User;  // 1024
 // The tree list keeps 9 units narrower and 89 units shorter than the window.
 constexpr int listWidthMargin = 9;
 constexpr int listHeightMargin = 89;

@@ -51,6 +51,8 @@ rt::WindowDef menuWindowDefinition() {
   rt::WindowDef w;
   w.label = menuWindowLabel;
   w.at = {-1, -1, 225, 360};  // no position: the window system places it
+  w.accessibleDescription =
+      "Men\xFA de opciones del m\xF3" "dulo: el \xE1rbol las muestra por ramas, la b\xFAsqueda las encuentra por su texto";
   w.font = {"MS Sans Serif", 8, 400, -1};
   w.background = 0xE3DEC8;  // RGB(200, 222, 227)
 

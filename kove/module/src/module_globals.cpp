@@ -1,10 +1,12 @@
 #include "module_globals.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "kove/menu_window.hpp"
 #include "rt/thread.hpp"
+#include "rt/user_folders.hpp"
 
 namespace kove::module {
 
@@ -82,7 +84,10 @@ Globals::Globals() {
   trace.record("load: construct DefaultSettings");
   defaultErrors->Init(threadStatuses.forThisThread());
   trace.record("load: DefaultErrors.Init");
-  defaultSettings->Init("KOVE.INI", 0, 0);
+  // The module's own settings are the user's state, never the current folder's
+  // (without a home folder, none).
+  const std::filesystem::path state = rt::suiteFolder(rt::stateHome());
+  defaultSettings->Init(state.empty() ? std::string() : (state / "KOVE.INI").string(), 0, 0);
   trace.record("load: DefaultSettings.Init");
   settings = &*defaultSettings;
   trace.record("load: ModuleSettings = DefaultSettings");

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "rt/types.hpp"
+#include "suite/contract.hpp"
 
 namespace kove::catalogue {
 
@@ -22,11 +23,11 @@ struct Branch {
 
 // Asked whatever the per-option switch says: without it the administration
 // branch is left out whole.
-inline constexpr std::string_view administrationKey = "ZAPLO";
+inline constexpr std::string_view administrationKey = contract::administrationKey;
 
 inline constexpr std::array administrationOptions{
-    Option{"Administracion", 1, "ZAPLO"},
-    Option{"Modulo de Administracion", 2, "ZAPLO"},
+    Option{"Administracion", 1, administrationKey},
+    Option{"Modulo de Administracion", 2, administrationKey},
 };
 
 inline constexpr std::array moduleOptions{

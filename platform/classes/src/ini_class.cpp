@@ -1,10 +1,9 @@
 #include "wl/ini_class.hpp"
 
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
+#include "rt/file_write.hpp"
 #include "wl/ini_reader.hpp"
 
 namespace wl {
@@ -60,28 +59,6 @@ std::string fileText(const std::map<std::string, std::string>& values) {
     text += name.substr(split + 1) + '=' + setting + '\n';
   }
   return text;
-}
-
-// Replaces the file whole, so a reader never sees it half written; gives what
-// went wrong, or empty.
-std::string writeWhole(const std::string& fileName, const std::string& text) {
-  const std::string temporary = fileName + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::trunc | std::ios::binary);
-    out << text;
-    out.flush();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return "could not be written";
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, fileName, ec);
-  if (!ec) return {};
-  std::error_code ignored;
-  std::filesystem::remove(temporary, ignored);
-  return "could not be written: " + ec.message();
 }
 
 }  // namespace
@@ -156,7 +133,12 @@ void INIClass::Update(std::string_view section, std::string_view key, std::strin
     }
     return refuse("the file would be larger than " + std::to_string(iniFileLimit) + " bytes");
   }
-  if (const std::string why = writeWhole(file_, text); !why.empty()) error_ = file_ + ": " + why;
+  // Replaced whole, so a reader never sees it half written.
+  try {
+    rt::writeWholeFile(file_, text);
+  } catch (const rt::FileWriteError& e) {
+    error_ = e.what();
+  }
 }
 
 std::string INIClass::LastError() const {

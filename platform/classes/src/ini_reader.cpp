@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "rt/file_descriptor.hpp"
 #include "rt/text.hpp"
 
 namespace wl {
@@ -87,34 +88,12 @@ IniLine entryLine(std::string_view text) {
   return line;
 }
 
-std::string kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "a special file";
-}
-
 std::string systemMessage(int error) { return std::generic_category().message(error); }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // The whole file, refused at once when it is not a regular file or too large.
 // O_NONBLOCK keeps the open itself from waiting on a FIFO's writer.
 std::string readBounded(const std::string& path) {
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const rt::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0) {
     const int error = errno;
     throw IniError(path, 0, "cannot be opened: " + systemMessage(error), error);
@@ -125,7 +104,7 @@ std::string readBounded(const std::string& path) {
     throw IniError(path, 0, "cannot be read: " + systemMessage(error), error);
   }
   if (!S_ISREG(status.st_mode))
-    throw IniError(path, 0, "is " + kindOf(status.st_mode) + ", not a regular file");
+    throw IniError(path, 0, "is " + rt::fileKindOf(status.st_mode) + ", not a regular file");
   const std::string tooLarge = "larger than " + std::to_string(iniFileLimit) + " bytes";
   if (static_cast<std::size_t>(status.st_size) > iniFileLimit) throw IniError(path, 0, tooLarge);
   // Read on past the size fstat saw, for a file that grew since, but never more

@@ -23,12 +23,15 @@
 
 #include "headless/headless.hpp"
 #include "headless_impl.hpp"
+#include "rt/printable.hpp"
 #include "rt/text.hpp"
 
 namespace headless {
 namespace {
 
-std::string quoted(std::string_view text) { return "\"" + rt::toUtf8(text) + "\""; }
+// A text of the window as printed: control characters escaped, so a row or a
+// box's message can neither drive the terminal nor break the description's lines.
+std::string quoted(std::string_view text) { return "\"" + rt::printable(rt::toUtf8(text)) + "\""; }
 
 std::string hex(long value) {
   char buf[16];
@@ -154,7 +157,7 @@ std::string describe(const rt::MessageRequest& m) {
   std::string_view text = m.text;
   while (true) {
     const std::size_t bar = text.find('|');
-    out += "  " + rt::toUtf8(text.substr(0, bar)) + "\n";
+    out += "  " + rt::printable(rt::toUtf8(text.substr(0, bar))) + "\n";
     if (bar == std::string_view::npos) break;
     text.remove_prefix(bar + 1);
   }

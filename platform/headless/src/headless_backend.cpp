@@ -13,7 +13,7 @@ HeadlessBackend::~HeadlessBackend() = default;
 void HeadlessBackend::opened(const rt::WindowDef& def, const rt::WindowSnapshot& state) {
   {
     std::lock_guard lock(impl_->mutex);
-    impl_->windows[state.id] = {def, state, true};
+    impl_->windows.opened(def, state);
   }
   impl_->changed.notify_all();
 }
@@ -21,9 +21,7 @@ void HeadlessBackend::opened(const rt::WindowDef& def, const rt::WindowSnapshot&
 void HeadlessBackend::changed(const rt::WindowChange& change) {
   {
     std::lock_guard lock(impl_->mutex);
-    auto it = impl_->windows.find(change.window.id);
-    if (it == impl_->windows.end()) return;
-    rt::applyChange(it->second.state, change);
+    if (!impl_->windows.changed(change)) return;
   }
   impl_->changed.notify_all();
 }
@@ -31,9 +29,7 @@ void HeadlessBackend::changed(const rt::WindowChange& change) {
 void HeadlessBackend::closed(int windowId) {
   {
     std::lock_guard lock(impl_->mutex);
-    auto it = impl_->windows.find(windowId);
-    if (it == impl_->windows.end()) return;
-    it->second.open = false;
+    if (!impl_->windows.closed(windowId)) return;
   }
   impl_->changed.notify_all();
 }

@@ -11,15 +11,12 @@
 #include <vector>
 
 #include "headless/headless.hpp"
+#include "rt/shown_windows.hpp"
 
 namespace headless {
 
 struct HeadlessBackend::Impl {
-  struct Shown {
-    rt::WindowDef def;
-    rt::WindowSnapshot state;  // as last shown; kept after the window closes
-    bool open = true;
-  };
+  using Shown = rt::ShownWindows::Shown;
   struct Showing {
     std::uint64_t ticket = 0;
     rt::MessageRequest request;
@@ -27,7 +24,7 @@ struct HeadlessBackend::Impl {
 
   mutable std::mutex mutex;
   std::condition_variable changed;  // any of the below changed
-  std::map<int, Shown> windows;     // every window opened on this backend
+  rt::ShownWindows windows;         // every window opened on this backend
   // Windows already handed out by waitForWindow, by upper-cased label.
   std::map<std::string, std::set<int>> taken;
   std::deque<int> answers;      // queued by the user, oldest first

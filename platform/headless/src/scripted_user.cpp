@@ -16,7 +16,7 @@ std::string ms(std::chrono::milliseconds t) { return std::to_string(t.count()) +
 // Every window and message box of the backend as text, for the message of a failed wait.
 std::string shownWindows(const HeadlessBackend::Impl& d) {
   std::string out;
-  for (const auto& [id, shown] : d.windows) {
+  for (const auto& [id, shown] : d.windows.all()) {
     if (shown.open) out += "\n" + describe(shown.state);
   }
   if (out.empty()) out = "\n(no window open)";
@@ -66,7 +66,7 @@ int ScriptedUser::waitForWindow(std::string_view label, std::string_view title,
   std::set<int>& taken = d.taken[rt::upper(rt::clip(label))];
   int found = 0;
   auto match = [&] {
-    for (const auto& [id, shown] : d.windows) {
+    for (const auto& [id, shown] : d.windows.all()) {
       if (!shown.open || (fresh && taken.count(id) != 0)) continue;
       if (!label.empty() && !rt::sameTextNoCase(shown.state.label, label)) continue;
       if (!title.empty() && !rt::sameText(shown.state.title, title)) continue;
@@ -89,8 +89,8 @@ void ScriptedUser::waitForClose(int windowId, std::chrono::milliseconds timeout)
   auto& d = backend_->impl();
   std::unique_lock lock(d.mutex);
   auto closed = [&] {
-    auto it = d.windows.find(windowId);
-    return it != d.windows.end() && !it->second.open;
+    const auto* w = d.windows.find(windowId);
+    return w && !w->open;
   };
   if (!d.changed.wait_for(lock, timeout, closed)) {
     throw WaitTimeout("window " + std::to_string(windowId) + " did not close within " +
@@ -109,8 +109,8 @@ void ScriptedUser::waitIdle(int windowId, std::chrono::milliseconds timeout) {
         deadline - std::chrono::steady_clock::now());
     if (rt::waitWindowIdle(windowId, std::clamp(left, 0ms, slice))) return;
     std::lock_guard lock(d.mutex);
-    auto it = d.windows.find(windowId);
-    const LONG owner = it == d.windows.end() ? 0 : it->second.state.thread;
+    const auto* w = d.windows.find(windowId);
+    const LONG owner = w ? w->state.thread : 0;
     for (const auto& box : d.showing) {
       if (owner != 0 && box.request.thread == owner) {
         throw WaitTimeout("window " + std::to_string(windowId) +
@@ -129,18 +129,42 @@ void ScriptedUser::waitIdle(int windowId, std::chrono::milliseconds timeout) {
 bool ScriptedUser::isOpen(int windowId) const {
   auto& d = backend_->impl();
   std::lock_guard lock(d.mutex);
-  auto it = d.windows.find(windowId);
-  return it != d.windows.end() && it->second.open;
+  const auto* w = d.windows.find(windowId);
+  return w && w->open;
+}
+
+rt::WindowSnapshot ScriptedUser::shown(int windowId) const {
+  auto& d = backend_->impl();
+  std::lock_guard lock(d.mutex);
+  const auto* w = d.windows.find(windowId);
+  if (!w) {
+    throw std::out_of_range("window " + std::to_string(windowId) + " was never shown");
+  }
+  return w->state;
 }
 
 rt::WindowSnapshot ScriptedUser::snapshot(int windowId) const {
+  rt::WindowSnapshot state = shown(windowId);
+  state.focus = focusOf(windowId, state.focus);
+  return state;
+}
+
+int ScriptedUser::field(int windowId, std::string_view use) const {
   auto& d = backend_->impl();
   std::lock_guard lock(d.mutex);
-  auto it = d.windows.find(windowId);
-  if (it == d.windows.end()) {
-    throw std::out_of_range("window " + std::to_string(windowId) + " was never shown");
-  }
-  return it->second.state;
+  return d.windows.field(windowId, use);
+}
+
+std::vector<int> ScriptedUser::openOf(std::string_view label) const {
+  auto& d = backend_->impl();
+  std::lock_guard lock(d.mutex);
+  return d.windows.openOf(label);
+}
+
+bool ScriptedUser::openedBy(LONG thread) const {
+  auto& d = backend_->impl();
+  std::lock_guard lock(d.mutex);
+  return d.windows.openedBy(thread);
 }
 
 void ScriptedUser::post(int windowId, rt::Event e) {
@@ -159,11 +183,11 @@ ScriptedUser::Target ScriptedUser::target(int windowId, int field,
                                           std::string_view action) const {
   auto& d = backend_->impl();
   std::lock_guard lock(d.mutex);
-  auto it = d.windows.find(windowId);
-  if (it == d.windows.end() || !it->second.open) {
+  const auto* found = d.windows.find(windowId);
+  if (!found || !found->open) {
     throw std::runtime_error("window " + std::to_string(windowId) + " is not open");
   }
-  const auto& w = it->second;
+  const auto& w = *found;
   const std::string what = std::string(action) + " on field " + std::to_string(field);
   if (field < 1 || field > static_cast<int>(w.def.controls.size())) {
     throw ActionRefused(what + ": window " + w.state.label + " has no such control");
@@ -188,27 +212,36 @@ LONG ScriptedUser::listRow(const Target& t, LONG pos) const {
 
 void ScriptedUser::choose(int windowId, int field, LONG pos) {
   listRow(target(windowId, field, {rt::ControlKind::List}, "choose"), pos);
+  focusTo(windowId, field, true);
   post(windowId, eventOf(rt::event::NewSelection, field, pos));
   post(windowId, eventOf(rt::event::Accepted, field, pos));
 }
 
 void ScriptedUser::selectRow(int windowId, int field, LONG pos) {
   listRow(target(windowId, field, {rt::ControlKind::List}, "select"), pos);
+  focusTo(windowId, field, true);
   post(windowId, eventOf(rt::event::NewSelection, field, pos));
 }
 
 void ScriptedUser::accept(int windowId, int field, LONG pos) {
   listRow(target(windowId, field, {rt::ControlKind::List}, "accept"), pos);
+  focusTo(windowId, field, true);
   post(windowId, eventOf(rt::event::Accepted, field, pos));
 }
 
 void ScriptedUser::clearSelection(int windowId, int field) {
   target(windowId, field, {rt::ControlKind::List}, "clear");
+  focusTo(windowId, field, true);
   post(windowId, eventOf(rt::event::NewSelection, field, 0));
 }
 
 void ScriptedUser::typeAndAccept(int windowId, int field, std::string_view text) {
   target(windowId, field, {rt::ControlKind::Entry}, "type");
+  {
+    std::lock_guard lock(userMutex_);
+    edited_.erase({windowId, field});
+  }
+  focusTo(windowId, field, true);
   rt::reportEdit(windowId, field, std::string(text));
   rt::Event e = eventOf(rt::event::Accepted, field);
   e.value = std::string(text);
@@ -216,13 +249,28 @@ void ScriptedUser::typeAndAccept(int windowId, int field, std::string_view text)
 }
 
 void ScriptedUser::edit(int windowId, int field, std::string_view text) {
-  target(windowId, field, {rt::ControlKind::Entry}, "edit");
+  const Target t = target(windowId, field, {rt::ControlKind::Entry}, "edit");
   rt::reportEdit(windowId, field, std::string(text));
+  {
+    std::lock_guard lock(userMutex_);
+    edited_[{windowId, field}] = {std::string(text), t.state.value};
+  }
+  // Typing goes to the entry the user clicked into.
+  focusTo(windowId, field, false);
+}
+
+std::string ScriptedUser::entryText(int windowId, const Target& t) const {
+  // What was typed stays until the window's program sets the entry's value.
+  std::lock_guard lock(userMutex_);
+  auto it = edited_.find({windowId, t.state.field});
+  return it != edited_.end() && it->second.modelValue == t.state.value ? it->second.text
+                                                                                 : std::string(rt::clip(t.state.value));
 }
 
 void ScriptedUser::tick(int windowId, int field, bool on) {
   // A check box stores the values its definition gives it.
   const Target t = target(windowId, field, {rt::ControlKind::Check}, "tick");
+  focusTo(windowId, field, true);
   rt::Event e = eventOf(rt::event::Accepted, field);
   e.value = on ? t.def.trueValue : t.def.falseValue;
   post(windowId, std::move(e));
@@ -230,14 +278,17 @@ void ScriptedUser::tick(int windowId, int field, bool on) {
 
 void ScriptedUser::press(int windowId, int field) {
   target(windowId, field, {rt::ControlKind::Button}, "press");
+  focusTo(windowId, field, true);
   post(windowId, eventOf(rt::event::Accepted, field));
 }
 
-int ScriptedUser::focusOf(int windowId) const {
-  const int modelFocus = snapshot(windowId).focus;
-  auto it = tabbed_.find(windowId);
-  return it != tabbed_.end() && it->second.first == modelFocus ? it->second.second : modelFocus;
+int ScriptedUser::focusOf(int windowId, int modelFocus) const {
+  std::lock_guard lock(userMutex_);
+  auto it = focusMoved_.find(windowId);
+  return it != focusMoved_.end() && it->second.passing.count(modelFocus) != 0 ? it->second.field : modelFocus;
 }
+
+int ScriptedUser::focusOf(int windowId) const { return focusOf(windowId, shown(windowId).focus); }
 
 void ScriptedUser::moveFocus(int windowId) {
   auto& d = backend_->impl();
@@ -245,14 +296,24 @@ void ScriptedUser::moveFocus(int windowId) {
   const int from = focusOf(windowId);
   {
     std::lock_guard lock(d.mutex);
-    const auto& w = d.windows.at(windowId);
+    const auto& w = *d.windows.find(windowId);
     const int count = static_cast<int>(w.def.controls.size());
     for (int step = 1; step <= count && next == 0; ++step) {
       const int f = (std::max(from, 0) + step - 1) % count + 1;
       if (takesFocus(w.def.controls[static_cast<std::size_t>(f - 1)].kind) && reachable(w, f)) next = f;
     }
-    if (next != 0) tabbed_[windowId] = {w.state.focus, next};
   }
+  if (next != 0) focusTo(windowId, next, false);
+}
+
+void ScriptedUser::focusTo(int windowId, int field, bool modelFollows) {
+  const int modelFocus = shown(windowId).focus;
+  std::lock_guard lock(userMutex_);
+  FocusMoved& moved = focusMoved_[windowId];
+  // A focus the model reached, or one it was not on the way to, starts afresh.
+  if (moved.passing.count(modelFocus) == 0 || modelFocus == moved.field) moved.passing = {modelFocus};
+  if (modelFollows) moved.passing.insert(field);
+  moved.field = field;
 }
 
 bool ScriptedUser::keyOnList(int windowId, const Target& t, int keycode) {
@@ -277,7 +338,7 @@ std::optional<ScriptedUser::Target> ScriptedUser::focused(int windowId) const {
   const int focus = focusOf(windowId);
   auto& d = backend_->impl();
   std::lock_guard lock(d.mutex);
-  const auto& w = d.windows.at(windowId);
+  const auto& w = *d.windows.find(windowId);
   if (focus < 1 || focus > static_cast<int>(w.def.controls.size()) || !reachable(w, focus)) return std::nullopt;
   return Target{w.def.controls[static_cast<std::size_t>(focus - 1)],
                 w.state.controls[static_cast<std::size_t>(focus - 1)]};
@@ -303,7 +364,7 @@ void ScriptedUser::pressKey(int windowId, int keycode) {
       return;
     }
     if (kind == rt::ControlKind::Entry && keycode == rt::key::Enter) {
-      typeAndAccept(windowId, field, rt::clip(t->state.value));
+      typeAndAccept(windowId, field, entryText(windowId, *t));
       return;
     }
   }
@@ -317,6 +378,7 @@ void ScriptedUser::setExpanded(int windowId, int field, LONG pos, bool expanded)
   if (!hasBranch(t.state.rows, listRow(t, pos))) {
     throw ActionRefused(t.def.use + ": row " + std::to_string(pos) + " opens no branch");
   }
+  focusTo(windowId, field, false);
   post(windowId, eventOf(expanded ? rt::event::Expanded : rt::event::Contracted, field, pos));
 }
 

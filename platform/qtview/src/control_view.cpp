@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "accessible_controls.hpp"
 #include "banded_tab_frame.hpp"
 #include "colours.hpp"
 #include "dialog_units.hpp"
@@ -159,8 +160,15 @@ class EntryControl : public ControlView {
 class PromptControl : public ControlView {
  public:
   PromptControl(ControlContext context, QWidget* parent) : ControlView(std::move(context)) {
-    label_ = new QLabel(toQt(def().text), parent);
-    setWidget(label_);
+    if (def().text.empty() && def().accessibleName.empty()) {
+      label_ = new StatusLine(parent);
+      setWidget(label_);
+      // Named by what it says, and so announced when it changes.
+      label_->setAccessibleName({});
+    } else {
+      label_ = new QLabel(toQt(def().text), parent);
+      setWidget(label_);
+    }
   }
   void apply(const rt::ControlState& now, const rt::ControlState* before) override {
     ControlView::apply(now, before);

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "text_edge.hpp"
+#include "tree_rows_model.hpp"
 
 namespace qtview {
 namespace {
@@ -53,6 +54,12 @@ void DropListControl::apply(const rt::ControlState& now, const rt::ControlState*
       for (const rt::ListRow& row : now.rows) texts << toQt(row.text);
       combo_->clear();
       combo_->addItems(texts);
+    }
+    // Described as the tree describes its rows, for the rows of a tree's queue.
+    const QStringList descriptions = levelDescriptions(now.rows);
+    for (int i = 0; i < combo_->count() && i < descriptions.size(); ++i) {
+      if (combo_->itemData(i, Qt::AccessibleDescriptionRole).toString() != descriptions[i])
+        combo_->setItemData(i, descriptions[i], Qt::AccessibleDescriptionRole);
     }
   }
   const int index = now.selected >= 1 && now.selected <= combo_->count() ? now.selected - 1 : -1;

@@ -75,6 +75,14 @@ void TreeListControl::branchToggled(const QModelIndex& index, int code) {
 }
 
 bool TreeListControl::eventFilter(QObject* watched, QEvent* event) {
+  // The row under the view's cursor is the one assistive technology hears as
+  // focused: it holds the cursor only while the view holds the focus, or a screen
+  // reader would hear two focused objects. The selection stays as it is.
+  if (watched == view_ && event->type() == QEvent::FocusOut) {
+    view_->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+  } else if (watched == view_ && event->type() == QEvent::FocusIn && selectedRow().isValid()) {
+    view_->selectionModel()->setCurrentIndex(selectedRow(), QItemSelectionModel::NoUpdate);
+  }
   if (watched == view_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
@@ -101,8 +109,8 @@ void TreeListControl::apply(const rt::ControlState& now, const rt::ControlState*
   const bool firstMoved = fresh || now.firstVisible != before->firstVisible;
   if (firstMoved && now.firstVisible != reportedFirst_) {
     showFirstVisible(now.firstVisible);
-  } else if (selectionMoved && view_->currentIndex().isValid()) {
-    view_->scrollTo(view_->currentIndex());
+  } else if (selectionMoved && selectedRow().isValid()) {
+    view_->scrollTo(selectedRow());
   }
 }
 
@@ -133,7 +141,16 @@ void TreeListControl::showSelection(LONG position) {
     view_->selectionModel()->setCurrentIndex({}, QItemSelectionModel::Clear);
     return;
   }
-  view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  if (view_->hasFocus()) {
+    view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  } else {
+    view_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+  }
+}
+
+QModelIndex TreeListControl::selectedRow() const {
+  const QModelIndexList rows = view_->selectionModel()->selectedIndexes();
+  return rows.isEmpty() ? QModelIndex() : rows.first();
 }
 
 bool TreeListControl::shown(const QModelIndex& index) const {
@@ -147,7 +164,7 @@ void TreeListControl::showFirstVisible(LONG position) {
   const QModelIndex index = model_->indexAt(position);
   // A row inside a closed branch is not opened for the sake of scrolling, unless
   // it is the selected row, which the user must see.
-  if (!index.isValid() || (!shown(index) && index != view_->currentIndex())) return;
+  if (!index.isValid() || (!shown(index) && index != selectedRow())) return;
   view_->scrollTo(index, QAbstractItemView::PositionAtTop);
 }
 

@@ -17,6 +17,7 @@ class TreeListControl : public ControlView {
  private:
   void showExpansion(const TreeRowsModel::Applied& applied);
   void showSelection(LONG position);
+  QModelIndex selectedRow() const;
   void showFirstVisible(LONG position);
   bool shown(const QModelIndex& index) const;
   void reportFirstVisible();

@@ -155,13 +155,28 @@ QVariant TreeRowsModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-// Rows of the same text under different branches are told apart by their level
-// and the branch that holds them.
+QString levelDescription(LONG depth, const QString& branch) {
+  const QString level = QStringLiteral("Nivel %1").arg(depth);
+  return branch.isEmpty() ? level : QStringLiteral("%1, en %2").arg(level, branch);
+}
+
+QStringList levelDescriptions(const rt::ListRows& rows) {
+  QStringList descriptions;
+  descriptions.reserve(static_cast<qsizetype>(rows.size()));
+  std::vector<std::size_t> branches;  // the open branches above the row, outermost first
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const LONG depth = depthOf(rows[i]);
+    while (!branches.empty() && depthOf(rows[branches.back()]) >= depth) branches.pop_back();
+    descriptions << levelDescription(depth, branches.empty() ? QString() : toQt(rows[branches.back()].text));
+    branches.push_back(i);
+  }
+  return descriptions;
+}
+
 QString TreeRowsModel::levelText(const QModelIndex& index) const {
-  const QString level = QStringLiteral("Nivel %1").arg(depthOf(rows_[static_cast<std::size_t>(index.internalId())]));
   const QModelIndex up = parent(index);
-  if (!up.isValid()) return level;
-  return QStringLiteral("%1, en %2").arg(level, toQt(rows_[static_cast<std::size_t>(up.internalId())].text));
+  return levelDescription(depthOf(rows_[static_cast<std::size_t>(index.internalId())]),
+                          up.isValid() ? toQt(rows_[static_cast<std::size_t>(up.internalId())].text) : QString());
 }
 
 Qt::ItemFlags TreeRowsModel::flags(const QModelIndex& index) const {

@@ -3,11 +3,18 @@
 // parent is the nearest earlier row of smaller depth. Positions are 1-based queue
 // positions, the same as the window model's.
 #include <QAbstractItemModel>
+#include <QStringList>
 #include <vector>
 
 #include "rt/list_source.hpp"
 
 namespace qtview {
+
+// What a screen reader says of a row besides its text: "Nivel n", and the branch
+// that holds it, so rows of the same text under different branches are told apart.
+QString levelDescription(LONG depth, const QString& branch);
+// The same for every row of a list sent flat, parents found as the tree finds them.
+QStringList levelDescriptions(const rt::ListRows& rows);
 
 class TreeRowsModel : public QAbstractItemModel {
   Q_OBJECT

@@ -4,15 +4,19 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
+#include <QWindow>
 #include <algorithm>
 #include <mutex>
 
+#include "accessible_controls.hpp"
 #include "colours.hpp"
 #include "text_edge.hpp"
 
@@ -48,14 +52,15 @@ bool movedByUser(Qt::FocusReason reason) {
 constexpr int fewestListRows = 6;
 
 // To assistive technology a window of the runtime is a frame, not the filler a
-// plain widget is taken for; a sheet's tab bar that takes no focus offers no tab
-// that could seem focused, only its name (interfaces: Qt's cache owns them).
+// plain widget is taken for; a sheet's tab bar is the list of its tabs
+// (interfaces: Qt's cache owns them).
 QAccessibleInterface* accessibleOf(const QString& /*className*/, QObject* object) {
   if (auto* view = qobject_cast<WindowView*>(object)) return new QAccessibleWidget(view, QAccessible::Window);
-  auto* bar = qobject_cast<QTabBar*>(object);
-  if (bar && qobject_cast<WindowView*>(bar->window()) && bar->focusPolicy() == Qt::NoFocus && bar->count() <= 1) {
-    return new QAccessibleWidget(bar, QAccessible::PageTabList);
-  }
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (!widget || !qobject_cast<WindowView*>(widget->window())) return nullptr;
+  if (auto* bar = qobject_cast<QTabBar*>(object)) return new AccessibleTabList(bar);
+  if (auto* combo = qobject_cast<QComboBox*>(object)) return new AccessibleDropDown(combo);
+  if (auto* line = qobject_cast<StatusLine*>(object)) return new AccessibleStatusLine(line);
   return nullptr;
 }
 
@@ -97,6 +102,7 @@ WindowView::WindowView(const rt::WindowDef& def, const rt::WindowSnapshot& state
   setFont(font);
   setObjectName(toQt(def_.label));
   setAccessibleName(toQt(state.title.empty() ? def_.title : state.title));
+  setAccessibleDescription(toQt(def_.accessibleDescription));
   if (auto colour = colourOf(def_.background)) {
     QPalette p = palette();
     p.setColor(QPalette::Window, *colour);
@@ -141,7 +147,27 @@ void WindowView::build() {
     }
   }
   setTabOrderByField();
+  labelByPrompts();
   setMinimumSize(minimumClientSize().boundedTo(largestClientSize(*this)));
+}
+
+void WindowView::labelByPrompts() {
+  // A prompt labels the entry or list that follows it: the control is named by
+  // the prompt's words and a screen reader finds the one from the other.
+  for (std::size_t i = 0; i + 1 < controls_.size(); ++i) {
+    if (!controls_[i] || !controls_[i + 1]) continue;
+    const rt::ControlDef& prompt = controls_[i]->def();
+    const rt::ControlDef& labelled = controls_[i + 1]->def();
+    auto* label = qobject_cast<QLabel*>(controls_[i]->widget());
+    if (prompt.kind != rt::ControlKind::Prompt || prompt.text.empty() || !label) continue;
+    if (labelled.kind != rt::ControlKind::List && labelled.kind != rt::ControlKind::Entry) continue;
+    label->setBuddy(controls_[i + 1]->widget());
+    if (labelled.accessibleName.empty()) {
+      QString name = accessibleNameOf(prompt).trimmed();
+      if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+      controls_[i + 1]->widget()->setAccessibleName(name);
+    }
+  }
 }
 
 QSize WindowView::minimumClientSize() const {
@@ -212,8 +238,12 @@ void WindowView::apply(const rt::WindowSnapshot& state) {
     showFocus(state.focus);
   }
   if (state.hidden) {
+    if (isVisible()) leftAt_ = geometry().topLeft();
     hide();
   } else if (!isVisible()) {
+    // Shown again where the user last had it: a window mapped anew without a
+    // place of its own is placed by the window manager as a new one.
+    if (leftAt_ && windowHandle()) windowHandle()->setPosition(*leftAt_);
     show();
     // A list shows or hides its scroll bars when it takes its posted layout
     // request, which came after the first paint: the menu's first frame showed

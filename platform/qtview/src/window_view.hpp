@@ -3,6 +3,7 @@
 // date from its snapshots, turning the user's input into events for the model.
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "control_view.hpp"
@@ -33,6 +34,7 @@ class WindowView : public QWidget {
   WindowView(const rt::WindowDef& def, const rt::WindowSnapshot& state, const QFont& font);
   void build();
   void setTabOrderByField();
+  void labelByPrompts();
   void place(ControlView& control);
   void placeChildrenOf(const QWidget* container);
   void post(rt::Event e) const;
@@ -54,6 +56,7 @@ class WindowView : public QWidget {
   // The focus the model holds as far as this view knows: the last one it was sent,
   // or the one it was last told the user moved to.
   int modelFocus_ = 0;
+  std::optional<QPoint> leftAt_;  // where the window was when it was last hidden
   std::vector<std::unique_ptr<ControlView>> controls_;  // index = field - 1
 };
 

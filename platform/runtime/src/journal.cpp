@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <set>
 
 #include "never_destroyed.hpp"
+#include "rt/printable.hpp"
 #include "rt/text.hpp"
 #include "rt/thread.hpp"
 
@@ -27,25 +27,6 @@ struct JournalState {
 JournalState& state() {
   static detail::NeverDestroyed<JournalState> s;
   return s.get();
-}
-
-void appendEscaped(std::string& out, std::string_view arg) {
-  for (char c : arg) {
-    switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\\': out += "\\\\"; break;
-      default:
-        if (const auto byte = static_cast<unsigned char>(c); byte < 0x20 || byte == 0x7F) {
-          char escaped[5];
-          std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
-  }
 }
 
 // Secrets are compared as the suite compares texts: without trailing blanks.
@@ -78,10 +59,10 @@ std::string maskWith(const std::multiset<std::string>& secrets, std::string_view
 
 std::string JournalEntry::line() const {
   std::string out = std::to_string(seq) + '\t' + std::to_string(thread) + '\t';
-  appendEscaped(out, call);
+  appendPrintable(out, call);
   for (const std::string& a : args) {
     out += '\t';
-    appendEscaped(out, a);
+    appendPrintable(out, a);
   }
   return out;
 }

@@ -16,6 +16,14 @@ namespace {
 
 std::atomic<int> lastWindowId{0};
 
+struct OpenedHere {
+  int id;
+  std::shared_ptr<const WindowDef> def;
+};
+// The windows this thread opened, oldest first. A window closed from another
+// thread stays listed here until it is looked for, and is then skipped.
+thread_local std::vector<OpenedHere> openedHere;
+
 std::string kindName(ControlKind kind) {
   switch (kind) {
     case ControlKind::Button: return "a button";
@@ -131,13 +139,24 @@ void Window::open([[maybe_unused]] Window* owner) {
   d.channel->attach(backend());
   d.channel->setOpen(true);
   registerOpenWindow(d.channel);
+  openedHere.push_back({d.channel->id(), d.def});
   d.opened();
+}
+
+std::shared_ptr<const WindowDef> callingWindowDefinition() {
+  const std::vector<int> open = openWindows();
+  while (!openedHere.empty()) {
+    if (std::find(open.begin(), open.end(), openedHere.back().id) != open.end()) return openedHere.back().def;
+    openedHere.pop_back();
+  }
+  return nullptr;
 }
 
 void Window::close() {
   Impl& d = *impl_;
   if (!d.open) return;
   d.open = false;
+  std::erase_if(openedHere, [this](const OpenedHere& o) { return o.id == id(); });
   unregisterOpenWindow(id());
   d.channel->setOpen(false);
   d.channel->backend()->closed(id());

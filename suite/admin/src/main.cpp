@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,10 +17,11 @@
 #include <string_view>
 
 #include "sign_on.hpp"
+#include "suite/contract.hpp"
 
 namespace {
 
-constexpr int usageError = 2;
+constexpr int usageError = contract::exitBadUsage;
 
 // The password is the second field. Its bytes are overwritten where the kernel
 // keeps the command line, so /proc/<pid>/cmdline no longer shows it; the commas
@@ -30,12 +32,34 @@ void hidePassword(char* argument) {
   for (char* c = field + 1; *c != '\0' && *c != ','; ++c) *c = '*';
 }
 
-// Appends the line whole or not at all; false with errno set when it could not.
+// Only a regular file is a log: never through a link, and never waiting on a
+// FIFO (O_NONBLOCK: the open fails at once without a reader, and a FIFO with one
+// is refused after it). The descriptor, or -1 with why.
+int openLog(const char* path, std::string& why) {
+  constexpr const char* notRegular = "not a regular file (a link, a FIFO or a device)";
+  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    why = errno == ELOOP || errno == ENXIO ? notRegular : std::strerror(errno);
+    return -1;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(status.st_mode)) {
+    why = notRegular;
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
+// Appends the line whole or not at all; false, with why, when it could not.
 // One write to an O_APPEND descriptor keeps lines of programs running at the
 // same time apart. A short write (a full disk, a file size limit) is taken back,
 // so no torn line is left for the next one to be glued to.
-bool appendLine(const char* path, const std::string& line) {
-  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+bool appendLine(const char* path, const std::string& line, std::string& why) {
+  const int fd = openLog(path, why);
   if (fd < 0) return false;
   const std::string text = line + '\n';
   const ssize_t written = ::write(fd, text.data(), text.size());
@@ -49,9 +73,11 @@ bool appendLine(const char* path, const std::string& line) {
     const off_t added = written + (rest > 0 ? rest : 0);
     [[maybe_unused]] const bool takenBack = end >= added && ::ftruncate(fd, end - added) == 0;
   }
-  if (::close(fd) != 0 && whole) return false;
-  errno = reason;
-  return whole;
+  // Closing reports what the disk could not take.
+  if (::close(fd) != 0 && whole) reason = errno;
+  else if (whole) return true;
+  why = std::strerror(reason);
+  return false;
 }
 
 // Waits, up to ten seconds, until the file exists.
@@ -99,8 +125,8 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   int status = EXIT_SUCCESS;
   if (const char* log = std::getenv("KOVE_ADMIN_LOG"); log != nullptr && *log != '\0') {
-    if (!appendLine(log, line)) {
-      std::fprintf(stderr, "ZaPLO.exe: cannot write the log %s: %s\n", log, std::strerror(errno));
+    if (std::string why; !appendLine(log, line, why)) {
+      std::fprintf(stderr, "ZaPLO.exe: cannot write the log %s: %s\n", log, why.c_str());
       status = EXIT_FAILURE;
     }
   }

@@ -20,6 +20,7 @@
 #include "rt/events.hpp"
 #include "rt/thread.hpp"
 #include "rt/window.hpp"
+#include "suite/contract.hpp"
 
 namespace host {
 
@@ -46,6 +47,8 @@ struct HostWindow::Inbox {
 QString describeNotification(unsigned long code, long fromThread, long parameter) {
   if (code == 1) return QStringLiteral("Menú abierto (hilo %1)").arg(fromThread);
   if (code == 2) {
+    // The parameter is the thread of the procedure the menu started last, 0 for none.
+    if (parameter == 0) return QStringLiteral("Menú oculto (hilo %1); no ha iniciado ningún procedimiento").arg(fromThread);
     return QStringLiteral("Menú oculto (hilo %1); último procedimiento en el hilo %2").arg(fromThread).arg(parameter);
   }
   return QStringLiteral("Notificación %1 del hilo %2, parámetro %3").arg(code).arg(fromThread).arg(parameter);
@@ -55,9 +58,12 @@ HostWindow::HostWindow(const MenuLauncher& launcher) : launcher_(launcher), inbo
   inbox_->frame = this;
   setWindowTitle(QStringLiteral("Kove"));
   setObjectName(QStringLiteral("HostWindow"));
+  setAccessibleDescription(QStringLiteral("Marco del programa: abre los menús y muestra lo que hacen"));
   log_ = new QPlainTextEdit(this);
   log_->setReadOnly(true);
   log_->setTabChangesFocus(true);
+  // Read with the keyboard as well: its cursor is the mark of its focus.
+  log_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
   log_->setAccessibleName(QStringLiteral("Notificaciones"));
   log_->setAccessibleDescription(QStringLiteral("Lo que los menús abrieron, iniciaron y cerraron"));
   setCentralWidget(log_);
@@ -87,6 +93,8 @@ void HostWindow::addActions() {
   auto add = [this, bar](QMenu* menu, const QString& text, const QKeySequence& key, const QString& description) {
     auto* action = new QAction(text, this);
     action->setShortcut(key);
+    // From every window of the host, menus included: no detour through the frame.
+    action->setShortcutContext(Qt::ApplicationShortcut);
     action->setStatusTip(description);
     action->setToolTip(QStringLiteral("%1 (%2)").arg(action->iconText(), key.toString(QKeySequence::NativeText)));
     menu->addAction(action);
@@ -104,11 +112,11 @@ void HostWindow::addActions() {
   });
   QAction* show = add(menus, QStringLiteral("&Mostrar menús (99999)"), QKeySequence(Qt::CTRL | Qt::Key_M),
                       QStringLiteral("Muestra de nuevo los menús ocultos"));
-  connect(show, &QAction::triggered, this, [this] { log(describePosted(99999, postToMenus(99999))); });
+  connect(show, &QAction::triggered, this, [this] { log(describePosted(contract::eventShowAgain, postToMenus(contract::eventShowAgain))); });
   QAction* user = add(menus, QStringLiteral("Evento &1024"), QKeySequence(Qt::CTRL | Qt::Key_E),
                       QStringLiteral("Envía el evento 1024 a los menús"));
   connect(user, &QAction::triggered, this,
-          [this] { log(describePosted(rt::event::User, postToMenus(rt::event::User))); });
+          [this] { log(describePosted(contract::eventSessionChanged, postToMenus(contract::eventSessionChanged))); });
   QAction* quit = add(file, QStringLiteral("&Salir"), QKeySequence(Qt::CTRL | Qt::Key_Q), QStringLiteral("Cierra los menús y termina"));
   connect(quit, &QAction::triggered, this, &QWidget::close);
 }
@@ -137,6 +145,13 @@ void HostWindow::takeJournalLines() {
 }
 
 void HostWindow::log(const QString& line) { log_->appendPlainText(line); }
+
+void HostWindow::showEvent(QShowEvent* event) {
+  // The log has the focus from the start, marked as after a Tab: the window
+  // system's activation that gives it is no choice of the mouse.
+  setAttribute(Qt::WA_KeyboardFocusChange);
+  QMainWindow::showEvent(event);
+}
 
 void HostWindow::closeEvent(QCloseEvent* event) {
   if (asked_.empty()) asked_ = rt::unsavedWindows();

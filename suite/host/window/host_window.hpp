@@ -42,6 +42,7 @@ class HostWindow : public QMainWindow {
   void left();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

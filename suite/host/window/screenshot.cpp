@@ -1,5 +1,7 @@
 #include "screenshot.hpp"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPixmap>
@@ -9,8 +11,11 @@
 #include <chrono>
 #include <iostream>
 
+#include "output.hpp"
 #include "qtview/qt_backend.hpp"
+#include "rt/file_write.hpp"
 #include "rt/window.hpp"
+#include "suite/contract.hpp"
 
 namespace host {
 namespace {
@@ -68,6 +73,23 @@ class PaintedWindows : public QObject {
   QSet<const QWidget*> painted_;
 };
 
+// The window as a PNG, written as every file is (rt::writeWholeFile).
+bool writePicture(QWidget& view, const std::string& file) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !view.grab().save(&buffer, "PNG")) {
+    std::cerr << "kove-host: the menu window could not be made a PNG picture\n";
+    return false;
+  }
+  try {
+    rt::writeWholeFile(file, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+  } catch (const rt::FileWriteError& e) {
+    printError(e.what());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool settle(qtview::QtBackend& backend, int windowId) {
@@ -92,7 +114,7 @@ bool screenshotMenu(const MenuLauncher& launcher, qtview::QtBackend& backend, co
   const EventWait eventWait;
   const bool opened = runUntil(
       [&] {
-        const auto open = rt::openWindows("P1$WINDOW");
+        const auto open = rt::openWindows(contract::menuWindowLabel);
         if (!open.empty()) id = open.back();
         if (id != 0 && backend.view(id) != nullptr) return true;
         ended = launcher.waitForEnd(thread, 0ms).has_value();
@@ -118,8 +140,7 @@ bool screenshotMenu(const MenuLauncher& launcher, qtview::QtBackend& backend, co
   QWidget* view = backend.view(id);
   const bool shown = view && runUntil([&] { return painted.has(view); }, eventWait);
   if (!shown) std::cerr << "kove-host: the menu window was not painted\n";
-  const bool written = shown && view->grab().save(QString::fromStdString(file), "PNG");
-  if (shown && !written) std::cerr << "kove-host: " << file << ": cannot be written\n";
+  const bool written = shown && writePicture(*view, file);
   rt::Event close;
   close.code = rt::event::CloseWindow;
   rt::postEvent(id, close);

@@ -12,11 +12,14 @@
 #include "output.hpp"
 #include "password_dialog.hpp"
 #include "qtview/qt_backend.hpp"
+#include "qtview/translations.hpp"
 #include "recorder.hpp"
 #include "rt/journal.hpp"
 #include "rt/thread.hpp"
 #include "screenshot.hpp"
 #include "session.hpp"
+#include "sign_on_box.hpp"
+#include "sign_on_check.hpp"
 #include "window_mode.hpp"
 
 namespace {
@@ -29,6 +32,8 @@ void leaveEventLoops() { QCoreApplication::exit(0); }
 int runWindows(host::WindowMode& o) {
   if (!o.screenshot.empty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(o.argc, o.argv);
+  // Qt's own buttons and menus speak Spanish, as the boxes do.
+  qtview::loadQtTranslations(app);
   // An ending signal leaves the event loop; the end below then runs in order.
   std::optional<int> endedBy;
   QSocketNotifier signalNotifier(o.endSignals.fd(), QSocketNotifier::Read);
@@ -43,6 +48,10 @@ int runWindows(host::WindowMode& o) {
   if (!o.password) {
     std::cerr << "kove-host: no password (set KOVE_PASSWORD or sign on in the dialog)\n";
     return host::exitRefused;
+  }
+  if (const auto refusal = host::refusedSignOn(o.config, *o.password)) {
+    if (o.screenshot.empty()) host::showSignOnRefused(host::refusalText(*refusal));
+    return host::exitSignOnRefused;
   }
   denta::setPassword(*o.password);
   if (o.trace) host::traceJournal();
@@ -70,6 +79,7 @@ int runWindows(host::WindowMode& o) {
       result = host::screenshotMenu(session.launcher(), *backend, o.screenshot, o.expanded) ? 0 : 1;
     }
     // What the ending does is no user's doing.
+    if (recording && recording->failed()) result = host::exitFailed;
     recording.reset();
     // No thread may wait on a GUI that stops: open boxes are answered, views closed.
     backend->shutdown();

@@ -1,9 +1,4 @@
 // The help generator: writes an outline of a menu's tree to a text file.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -11,7 +6,10 @@
 #include <utility>
 
 #include "modules/hup.hpp"
+#include "rt/file_write.hpp"
 #include "rt/journal.hpp"
+#include "rt/printable.hpp"
+#include "rt/user_folders.hpp"
 
 namespace {
 
@@ -24,7 +22,17 @@ std::filesystem::path outlinePath(std::string_view procedure) {
   for (char& c : name) {
     if (c == ':') c = '_';
   }
-  return Hup::helpFolder() / (name + "-ayuda.txt");
+  const std::filesystem::path where = Hup::helpFolder();
+  // The user's data folder is made when the first outline is written; one that
+  // cannot be made is told by the write that follows.
+  if (std::lock_guard lock(folderMutex); folder.empty()) {
+    try {
+      rt::makeSuiteFolder(rt::dataHome());
+    } catch (const std::filesystem::filesystem_error&) {
+    }
+  }
+  // Without a home folder there is nowhere to write: never the current folder.
+  return where.empty() ? where : where / (name + "-ayuda.txt");
 }
 
 // One line per node: two blanks per level below the top, then ORDEN, text and key.
@@ -45,31 +53,6 @@ std::string outlineOf(std::string_view title, rt::Queue<Hup::MenuNode>& tree) {
   return text;
 }
 
-bool writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// The outline is written to a new file of its own beside the target and renamed
-// over it: a link planted at the target is replaced, never followed, and a
-// reader sees the old outline or the new one, never half of one.
-bool writeFile(const std::filesystem::path& path, const std::string& text) {
-  std::string temporary = path.string() + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  bool written = ::fchmod(fd, 0644) == 0 && writeAll(fd, text);
-  // Closing reports what the disk could not take.
-  written = ::close(fd) == 0 && written;
-  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temporary.c_str());
-  return false;
-}
-
 }  // namespace
 
 namespace Hup {
@@ -81,14 +64,17 @@ void setHelpFolder(std::filesystem::path path) {
 
 std::filesystem::path helpFolder() {
   std::lock_guard lock(folderMutex);
-  return folder.empty() ? std::filesystem::path(".") : folder;
+  return folder.empty() ? rt::suiteFolder(rt::dataHome()) : folder;
 }
 
 void GenAyuda(std::string_view procedure, std::string_view title, rt::Queue<MenuNode>& tree) {
   const std::filesystem::path path = outlinePath(procedure);
   // The caller relies on no result: a file that cannot be written is only told.
-  if (!writeFile(path, outlineOf(title, tree)))
-    std::fprintf(stderr, "Hup:GenAyuda: cannot write %s\n", path.c_str());
+  try {
+    rt::writeWholeFile(path.string(), outlineOf(title, tree));
+  } catch (const rt::FileWriteError& e) {
+    std::fprintf(stderr, "Hup:GenAyuda: %s\n", rt::printable(e.what()).c_str());
+  }
   rt::journal().record("Hup:GenAyuda", {std::string(procedure), std::string(title),
                                         std::to_string(tree.records()), path.string()});
 }

@@ -66,6 +66,8 @@ rt::WindowDef windowOf(const ProcedureInfo& procedure) {
   rt::WindowDef window;
   window.label = std::string(procedure.name);
   window.title = std::string(procedure.name) + " - " + std::string(procedure.description);
+  window.accessibleDescription =
+      "Ventana del procedimiento " + std::string(procedure.name) + "; al cerrarla el procedimiento termina";
   window.at = {-1, -1, 240, 40};
   window.controls.push_back(
       rt::makeControl(rt::ControlKind::Prompt, "?Descripcion", procedure.description, {8, 8, 224, 12}));

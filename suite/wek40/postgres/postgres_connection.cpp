@@ -2,17 +2,22 @@
 // the many libraries it brings are loaded only by a program that names a server.
 #include <libpq-fe.h>
 
+#include <charconv>
 #include <memory>
 #include <vector>
 
 #include "postgres_driver.hpp"
+#include "postgres_login.hpp"
+#include "postgres_text.hpp"
+#include "rt/text.hpp"
 #include "wek40/wek40.hpp"
+#include "wl/ini_reader.hpp"
 
 namespace wek40 {
 namespace {
 
 // Keeps two programs from creating or migrating the schema at the same time.
-constexpr std::string_view schemaLock = "SELECT pg_advisory_xact_lock(40451)";
+constexpr std::string_view schemaLock = "SELECT pg_catalog.pg_advisory_xact_lock(40451)";
 
 struct ClearResult {
   void operator()(PGresult* r) const { PQclear(r); }
@@ -21,27 +26,23 @@ using Result = std::unique_ptr<PGresult, ClearResult>;
 struct Finish {
   void operator()(PGconn* c) const { PQfinish(c); }
 };
-struct FreeOptions {
-  void operator()(PQconninfoOption* o) const { PQconninfoFree(o); }
-};
-
-std::string trimmedMessage(const char* message) {
-  std::string text = message ? message : "";
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
+// An error the server raised for lack of a privilege.
+constexpr std::string_view insufficientPrivilege = "42501";
 
 class PostgresConnection : public SqlConnection {
  public:
-  explicit PostgresConnection(const std::string& conninfo) : conn_(PQconnectdb(conninfo.c_str())) {
-    if (!conn_) throw RightsStoreError(name_ + ": out of memory");
-    if (PQstatus(conn_.get()) != CONNECTION_OK)
-      throw RightsStoreError(name_ + " cannot be reached: " + trimmedMessage(PQerrorMessage(conn_.get())));
+  explicit PostgresConnection(const LoginParams& login)
+      : user_(login.user()), conn_(PQconnectdbParams(login.keywords(), login.values(), 1)) {
+    if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) throwConnectionFailure(conn_.get(), user_);
+    // Names in the statements resolve in pg_catalog alone: no schema a user can
+    // create objects in stands in front of it.
+    execute("SELECT pg_catalog.set_config('search_path', '', false)");
   }
 
   void execute(std::string_view sql) override { check(Result(PQexec(conn_.get(), std::string(sql).c_str()))); }
 
   void prepare(std::span<const std::string_view> statements) override {
+    execute("DEALLOCATE ALL");
     statements_.assign(statements.begin(), statements.end());
     prepareAll();
   }
@@ -53,24 +54,34 @@ class PostgresConnection : public SqlConnection {
       if (PQstatus(conn_.get()) != CONNECTION_OK) lost();
       prepareAll();
     }
+    // Texts are Windows-1252 here and UTF-8 on the server.
+    std::vector<std::string> texts;
+    texts.reserve(params.size());
     std::vector<const char*> values;
-    std::vector<int> lengths;
-    for (const std::string& p : params) {
-      values.push_back(p.c_str());
-      lengths.push_back(static_cast<int>(p.size()));
-    }
+    for (const std::string& p : params) values.push_back(texts.emplace_back(rt::toUtf8(p)).c_str());
     const Result result(PQexecPrepared(conn_.get(), statementName(statement).c_str(),
                                        static_cast<int>(params.size()), values.data(),
-                                       lengths.data(), nullptr, 0));
+                                       nullptr, nullptr, 0));
     check(result);
     std::vector<SqlRow> rows;
     for (int r = 0; r < PQntuples(result.get()); ++r) {
       SqlRow& row = rows.emplace_back();
-      for (int c = 0; c < PQnfields(result.get()); ++c)
-        row.emplace_back(PQgetvalue(result.get(), r, c),
-                         static_cast<std::size_t>(PQgetlength(result.get(), r, c)));
+      for (int c = 0; c < PQnfields(result.get()); ++c) {
+        const std::string_view text(PQgetvalue(result.get(), r, c),
+                                    static_cast<std::size_t>(PQgetlength(result.get(), r, c)));
+        auto converted = wl::exactlyIn1252(text);
+        if (!converted)
+          throw RightsStoreError(name_ + " holds a text that Windows-1252 cannot carry: " + std::string(text));
+        row.push_back(std::move(*converted));
+      }
     }
     return rows;
+  }
+
+  // Schema kove is made by its own migration (postgres_schema.cpp): on a server
+  // the audit is append-only because no role but the owner may write it.
+  void makeAppendOnly(std::string_view) override {
+    throw RightsStoreError(name_ + ": the schema is made by kove-host --init-server");
   }
 
   void beginWrite() override {
@@ -83,22 +94,29 @@ class PostgresConnection : public SqlConnection {
   }
 
   int schemaVersion() override {
-    const Result exists(PQexec(conn_.get(), "SELECT to_regclass('rights_schema') IS NOT NULL"));
+    const Result exists(PQexec(conn_.get(), "SELECT pg_catalog.to_regclass('kove.schema_version') IS NOT NULL"));
     check(exists);
     if (std::string_view(PQgetvalue(exists.get(), 0, 0)) != "t") return 0;
-    const Result version(PQexec(conn_.get(), "SELECT max(version) FROM rights_schema"));
+    const Result version(PQexec(conn_.get(), "SELECT pg_catalog.max(version) FROM kove.schema_version"));
     check(version);
-    return std::atoi(PQgetvalue(version.get(), 0, 0));
+    const std::string_view text = PQgetvalue(version.get(), 0, 0);
+    int number = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (ec != std::errc{} || end != text.data() + text.size())
+      throw RightsStoreError(name_ + " has no schema version in kove.schema_version");
+    return number;
   }
 
   void setSchemaVersion(int version) override {
-    execute("CREATE TABLE IF NOT EXISTS rights_schema (version INTEGER NOT NULL);"
-            "DELETE FROM rights_schema;");
+    execute("DELETE FROM kove.schema_version");
     const std::string text = std::to_string(version);
     const char* values[] = {text.c_str()};
-    check(Result(PQexecParams(conn_.get(), "INSERT INTO rights_schema (version) VALUES ($1)", 1,
+    check(Result(PQexecParams(conn_.get(), "INSERT INTO kove.schema_version (version) VALUES ($1)", 1,
                               nullptr, values, nullptr, nullptr, 0)));
   }
+
+  // Only the database's owner may change the schema on a server.
+  std::optional<std::vector<std::string>> schemaObjects() override { return std::nullopt; }
 
   const std::string& name() const override { return name_; }
 
@@ -114,52 +132,36 @@ class PostgresConnection : public SqlConnection {
     }
   }
 
-  [[noreturn]] void lost() const {
-    throw RightsStoreError(name_ + " cannot be reached: " + trimmedMessage(PQerrorMessage(conn_.get())));
-  }
+  [[noreturn]] void lost() const { throwConnectionFailure(conn_.get(), user_); }
 
   void check(const Result& result) const {
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
-    if (PQstatus(conn_.get()) == CONNECTION_BAD) lost();
-    throw RightsStoreError(name_ + ": " + trimmedMessage(result ? PQresultErrorMessage(result.get())
-                                                                 : PQerrorMessage(conn_.get())));
+    if (PQstatus(conn_.get()) == CONNECTION_BAD)
+      throw RightsStoreError(name_ + ": the connection was lost: " + serverWords(PQerrorMessage(conn_.get())));
+    const std::string words =
+        serverWords(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn_.get()));
+    const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+    if (state && state == insufficientPrivilege)
+      throw RightsStoreError(name_ + ": permission denied to " + (user_.empty() ? "this role" : user_) +
+                             ": " + words);
+    throw RightsStoreError(name_ + ": " + words);
   }
 
   std::string name_ = "rights server";
+  std::string user_;
   std::unique_ptr<PGconn, Finish> conn_;
   std::vector<std::string_view> statements_;
 };
 
-std::unique_ptr<PQconninfoOption, FreeOptions> parsed(const std::string& conninfo) {
-  char* error = nullptr;
-  std::unique_ptr<PQconninfoOption, FreeOptions> options(PQconninfoParse(conninfo.c_str(), &error));
-  PQfreemem(error);
-  return options;
-}
-
-bool holdsPassword(const std::string& conninfo) {
-  const auto options = parsed(conninfo);
-  if (!options) return true;
-  for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
-    if (std::string_view(o->keyword) == "password" && o->val) return true;
-  }
-  return false;
-}
-
-std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo) {
-  // The conninfo itself is never repeated in a message: it may hold what it must not.
-  if (!parsed(conninfo)) throw RightsStoreError("rights server: the connection string cannot be parsed");
-  if (holdsPassword(conninfo))
-    throw RightsStoreError("rights server: the connection string must not hold a password "
-                           "(set PGPASSWORD or use ~/.pgpass)");
-  return std::make_unique<PostgresConnection>(conninfo);
+std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo, const ServerLogin& login) {
+  return std::make_unique<PostgresConnection>(LoginParams(conninfo, login));
 }
 
 }  // namespace
 }  // namespace wek40
 
 extern "C" KOVE_API const wek40::PostgresDriver* kove_postgres_driver() {
-  static constexpr wek40::PostgresDriver driver{&wek40::connectPostgres, &wek40::holdsPassword};
+  static constexpr wek40::PostgresDriver driver{&wek40::connectPostgres, &wek40::holdsSecret};
   return &driver;
 }

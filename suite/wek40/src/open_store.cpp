@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "postgres_connection.hpp"
+#include "postgres_rights_store.hpp"
 #include "sql_rights_store.hpp"
 #include "sqlite_connection.hpp"
 #include "watched_store.hpp"
@@ -12,13 +13,14 @@ std::unique_ptr<RightsStore> openTextRights(const std::string& path) {
   return std::make_unique<WatchedStore>(path, true, [path] {
     const RightsTable table = readRightsFile(path);
     auto store = makeSqlRightsStore(openSqliteMemory());
-    store->replace(table, {});
+    // Kept in memory only: its audit goes with it.
+    store->replace(table, callerNow(systemAccount(), "text rights file"));
     return store;
   });
 }
 
 std::unique_ptr<RightsStore> openStore(const StoreName& store, bool createFile) {
-  if (store.kind == StoreKind::Server) return makeSqlRightsStore(connectPostgres(store.name));
+  if (store.kind == StoreKind::Server) return makePostgresRightsStore(connectPostgres(store.name, store.login));
   const std::string& path = store.name;
   std::error_code error;
   if (!createFile && !std::filesystem::exists(path, error)) {

@@ -38,8 +38,12 @@ const PostgresDriver& driver() {
 
 }  // namespace
 
-std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo) { return driver().connect(conninfo); }
+ServerSignOnRefused::ServerSignOnRefused(const std::string& what) : RightsStoreError(what) {}
 
-bool holdsPassword(const std::string& conninfo) { return driver().holdsPassword(conninfo); }
+std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo, const ServerLogin& login) {
+  return driver().connect(conninfo, login);
+}
+
+bool holdsSecret(const std::string& conninfo) { return driver().holdsSecret(conninfo); }
 
 }  // namespace wek40

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "sql_connection.hpp"
+#include "wek40/rights_store.hpp"
 
 namespace wek40 {
 
 struct PostgresDriver {
-  std::unique_ptr<SqlConnection> (*connect)(const std::string& conninfo);
-  bool (*holdsPassword)(const std::string& conninfo);
+  std::unique_ptr<SqlConnection> (*connect)(const std::string& conninfo, const ServerLogin& login);
+  bool (*holdsSecret)(const std::string& conninfo);
 };
 
 inline constexpr const char* postgresLibrary = "libsuite_wek40_postgres.so";

@@ -1,9 +1,4 @@
 // The rights questions of the suite, answered from the rights store in force.
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -12,8 +7,10 @@
 
 #include "denta/session.hpp"
 #include "postgres_connection.hpp"
+#include "postgres_rights_store.hpp"
 #include "rights_store.hpp"
 #include "rt/journal.hpp"
+#include "store_file.hpp"
 #include "wek40/wek40.hpp"
 
 namespace wek40 {
@@ -120,6 +117,12 @@ void checkSaved(std::string_view procedure, std::string_view group,
   }
 }
 
+// The caller as the store keeps users: folded.
+Caller keyedCaller(Caller caller) {
+  caller.user = folded(caller.user);
+  return caller;
+}
+
 }  // namespace
 
 RightsFileError::RightsFileError(const std::string& file, int line, const std::string& what)
@@ -138,31 +141,26 @@ void unloadRights() { setStore(nullptr); }
 void copyTextIntoStore(const std::string& textFile, const StoreName& store,
                        const std::function<void()>& beforeCommit) {
   const RightsTable table = readRightsFile(textFile);
-  openStore(store, true)->replace(table, beforeCommit);
+  const Caller loading = keyedCaller(callerNow(systemAccount(), "kove-host --load-rights"));
+  const auto fill = [&](RightsStore& made) { made.replace(table, loading, beforeCommit); };
+  if (store.kind == StoreKind::File && createStoreFile(store.name, fill)) return;
+  openStore(store, true)->replace(table, loading, beforeCommit);
 }
 
-void createStoreFileFrom(const std::string& textFile, const std::string& storeFile) {
-  namespace fs = std::filesystem;
-  if (fs::exists(storeFile)) return;
-  const std::string building = storeFile + ".new-" + std::to_string(::getpid());
-  fs::remove(building);
-  try {
-    copyTextIntoStore(textFile, {StoreKind::File, building});
-  } catch (...) {
-    fs::remove(building);
-    throw;
-  }
-  // link() never replaces: a store another host made meanwhile is kept.
-  const bool linked = ::link(building.c_str(), storeFile.c_str()) == 0;
-  const int error = errno;
-  fs::remove(building);
-  if (!linked && error != EEXIST)
-    throw RightsStoreError("cannot create the rights store " + storeFile + ": " + std::strerror(error));
+void createStoreFileFrom(const std::string& textFile, const std::string& storeFile,
+                         const std::string& password) {
+  createStoreFile(storeFile, [&](RightsStore& made) {
+    const RightsTable table = readRightsFile(textFile);
+    const Caller seeding = keyedCaller(callerNow(systemAccount(), "kove-host seed"));
+    made.replace(table, seeding);
+    if (!password.empty())
+      for (const auto& [user, keys] : table.users) made.setPassword(user, password, seeding);
+  });
 }
 
 std::string storeAsText(const StoreName& store) { return rightsText(openStore(store, false)->table()); }
 
-bool conninfoHoldsPassword(const std::string& conninfo) { return holdsPassword(conninfo); }
+bool conninfoHoldsPassword(const std::string& conninfo) { return holdsSecret(conninfo); }
 
 std::string rightsProblem() {
   std::lock_guard lock(inForceMutex);
@@ -178,12 +176,55 @@ std::string controlAnswer(std::string_view procedure, std::string_view control,
   return answerOfControl(procedure, control, group);
 }
 
-void saveControlRights(std::string_view procedure, std::string_view group,
-                       const std::vector<ControlRight>& rights) {
+std::optional<LastChange> saveControlRights(std::string_view procedure, std::string_view group,
+                                            const std::vector<ControlRight>& rights,
+                                            const Caller& caller,
+                                            const std::optional<LastChange>& readAt) {
   checkSaved(procedure, group, rights);
   std::vector<ControlRight> keyed;
   for (const ControlRight& right : rights) keyed.push_back({folded(right.control), right.answer});
-  loadedStore()->saveControls(folded(procedure), folded(group), keyed);
+  return loadedStore()->saveControls(folded(procedure), folded(group), keyed, keyedCaller(caller),
+                                     readAt);
+}
+
+void saveControlRights(std::string_view procedure, std::string_view group,
+                       const std::vector<ControlRight>& rights) {
+  // Whatever changed since: a save that meets another's is made again after it.
+  for (;;) {
+    try {
+      saveControlRights(procedure, group, rights, callerNow(systemAccount(), "kove"),
+                        lastControlChange(procedure, group));
+      return;
+    } catch (const RightsChangedError&) {
+    }
+  }
+}
+
+std::optional<LastChange> lastControlChange(std::string_view procedure, std::string_view group) {
+  return asked(*loadedStore(), [&](RightsStore& s) {
+    return s.lastControlChange(folded(procedure), folded(group));
+  });
+}
+
+bool sameUser(std::string_view a, std::string_view b) { return folded(a) == folded(b); }
+
+SignOnAnswer signOnToStore(const StoreName& store, std::string_view user, const std::string& password,
+                           const SignOnPolicy& policy, const Caller& caller) {
+  if (folded(user).empty()) return SignOnAnswer::Refused;
+  if (store.kind == StoreKind::Server) return signOnToServer(store, user, password);
+  return openStore(store, false)->signOn(folded(user), password, policy, keyedCaller(caller));
+}
+
+void setStorePassword(const StoreName& store, std::string_view user, const std::string& password,
+                      const Caller& caller) {
+  if (folded(user).empty()) throw RightsStoreError("no user named");
+  openStore(store, false)->setPassword(folded(user), password, keyedCaller(caller));
+}
+
+std::vector<AuditRecord> rightsHistory(const StoreName& store, const AuditFilter& filter) {
+  AuditFilter keyed = filter;
+  if (keyed.user) keyed.user = folded(*keyed.user);
+  return openStore(store, false)->history(keyed);
 }
 
 BYTE O_VERIFI(std::string_view user, std::string_view application, std::string_view key) {

@@ -27,16 +27,25 @@ constexpr std::size_t controlWidth = decltype(WEKQUEUECTL::NOMBRECONTROL)::size(
 
 constexpr std::string_view blanks = " \t";
 
+// What is wrong with one line, to be reported at it.
+struct Fault {
+  std::string what;
+};
+
 std::string_view trimmed(std::string_view s) {
   const auto first = s.find_first_not_of(blanks);
   if (first == std::string_view::npos) return {};
   return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
-// A value in double quotes keeps its blanks: "1 ".
+// An answer: in double quotes it keeps its blanks ("1 "). A quote anywhere else
+// is one left open or stray, and a tab could not be written back as text.
 std::string_view unquoted(std::string_view s) {
   s = trimmed(s);
-  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+  if (s.find('"') != std::string_view::npos)
+    throw Fault{"a quote without its pair (an answer with blanks is written in quotes: \"1 \")"};
+  if (s.find('\t') != std::string_view::npos) throw Fault{"a tab inside an answer"};
   return s;
 }
 
@@ -67,11 +76,6 @@ std::optional<BYTE> byteOf(std::string_view text) {
   return static_cast<BYTE>(value);
 }
 
-// What is wrong with one line, to be reported at it.
-struct Fault {
-  std::string what;
-};
-
 enum class SectionKind { User, Procedure, Group };
 struct Section {
   SectionKind kind;
@@ -91,6 +95,8 @@ constexpr std::array<KindOfSection, 3> sectionKinds{{
 
 // A name of the file, folded, once it is known to fit its field whole.
 std::string fitting(std::string_view what, std::string_view name, std::size_t width) {
+  // Names are written back as text, where a tab would be taken for a blank.
+  if (name.find('\t') != std::string_view::npos) throw Fault{"a tab inside the " + std::string(what) + " name"};
   std::string name1252 = folded(name);
   if (name1252.size() > width) {
     throw Fault{std::string(what) + " name longer than " + std::to_string(width) +

@@ -1,5 +1,14 @@
 #pragma once
 // One rights store, whatever holds it. Every name passed in is already folded.
+//
+// A store knows its users and keeps the audit of every change. A SQLite store
+// holds the users' password hashes (Argon2id, libsodium) and their failure
+// counts, and checks a sign-on itself. A PostgreSQL store leaves the sign-on to
+// the server: each user connects as their own login role, so a connection that
+// was made is a sign-on accepted, signOn() only checks that the user is the
+// connection's role, and setPassword() is refused (roles' passwords are the
+// server's, set with ALTER ROLE by its administrator). Both write the audit
+// record of a change in the same transaction as the change.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,13 +35,34 @@ class RightsStore {
                                                    const std::string& group) = 0;
   virtual std::vector<std::string> groups() = 0;
 
-  // The whole store, and replacing it whole: one transaction; beforeCommit (when
-  // set) runs in it just before the commit, and what it throws rolls it back.
+  // The whole store, and replacing it whole: one transaction, with an audit
+  // record for every row that changes. Users and passwords are left alone.
   virtual RightsTable table() = 0;
-  virtual void replace(const RightsTable& table, const std::function<void()>& beforeCommit) = 0;
-  // Sets the answers of controls of one procedure for one group: one transaction.
-  virtual void saveControls(const std::string& procedure, const std::string& group,
-                            const std::vector<ControlRight>& rights) = 0;
+  // beforeCommit (when set) runs in the transaction just before it commits;
+  // what it throws rolls it back.
+  virtual void replace(const RightsTable& table, const Caller& caller,
+                       const std::function<void()>& beforeCommit = {}) = 0;
+  // Sets the answers of controls of one procedure for one group, with their
+  // audit records: one transaction. readAt is the group's last change when the
+  // caller read it (nothing: it had none); when the group has changed since (a
+  // record of another id),
+  // throws RightsChangedError and saves nothing. Returns the group's last change
+  // after the save, for the next one.
+  virtual std::optional<LastChange> saveControls(const std::string& procedure, const std::string& group,
+                            const std::vector<ControlRight>& rights, const Caller& caller,
+                            const std::optional<LastChange>& readAt) = 0;
+  virtual std::optional<LastChange> lastControlChange(const std::string& procedure,
+                                                      const std::string& group) = 0;
+
+  // Checks a sign-on at caller.at; a failure and a lock are audited (and their
+  // counts kept) in the store. caller.user is the user signing on.
+  virtual SignOnAnswer signOn(const std::string& user, const std::string& password,
+                              const SignOnPolicy& policy, const Caller& caller) = 0;
+  // Sets (or first gives) a user's password and clears their failures, audited.
+  virtual void setPassword(const std::string& user, const std::string& password,
+                           const Caller& caller) = 0;
+  // The audit, oldest first.
+  virtual std::vector<AuditRecord> history(const AuditFilter& filter) = 0;
 };
 
 // A store in memory holding the rights of a text rights file, checked before

@@ -9,6 +9,8 @@
 #include "rt/text.hpp"
 #include "rt/thread.hpp"
 #include "rt/window.hpp"
+#include "denta/session.hpp"
+#include "wek40/rights_store.hpp"
 #include "wek40/wek40.hpp"
 #include "wl/levels.hpp"
 
@@ -21,13 +23,26 @@ std::vector<std::string> choiceTexts() {
   return texts;
 }
 
+// "2026-12-29 17:20:05" as the window shows it: "2026-12-29 17:20".
+std::string minutes(const std::string& when) { return when.substr(0, 16); }
+
+// The groups the rights know of, and the signed-on group first when no right names
+// it yet, so its rights can be defined.
+std::vector<std::string> offered(std::vector<std::string> groups, std::string_view signedOn) {
+  const std::string_view group = rt::clip(signedOn);
+  const bool known = std::any_of(groups.begin(), groups.end(),
+                                 [&](const std::string& g) { return rt::sameTextNoCase(g, group); });
+  if (!group.empty() && !known) groups.insert(groups.begin(), rt::upper(group));
+  return groups;
+}
+
 }  // namespace
 
 SecurityForm::SecurityForm(std::string procedure, std::vector<std::string> controls,
                            std::vector<std::string> groups, std::string_view first)
     : procedure_(std::move(procedure)),
       controls_(std::move(controls)),
-      groups_(std::move(groups)),
+      groups_(offered(std::move(groups), first)),
       fields_{controls_.size()},
       groupRows_(groups_),
       choiceRows_(choiceTexts()) {
@@ -94,7 +109,10 @@ BYTE SecurityForm::TakeCloseEvent() {
 bool SecurityForm::showGroup(std::size_t group) {
   const std::string& name = groups_.at(group - 1);
   std::vector<std::string> answers;
+  std::optional<LastChange> readAt;
   try {
+    // The change first: one made while the answers are read then shows as a conflict.
+    readAt = lastControlChange(procedure_, name);
     for (const std::string& control : controls_) answers.push_back(controlAnswer(procedure_, control, name));
   } catch (const RightsStoreError& e) {
     rt::MESSAGE("No se pueden leer los derechos del grupo " + name + ".|" + e.what(), caption_,
@@ -102,6 +120,8 @@ bool SecurityForm::showGroup(std::size_t group) {
     return false;
   }
   group_ = group;
+  readAt_ = std::move(readAt);
+  showLastChange();
   saved_ = std::move(answers);
   chosen_.clear();
   for (std::size_t row = 1; row <= controls_.size(); ++row) {
@@ -146,7 +166,11 @@ bool SecurityForm::save() {
     journaled.push_back(controls_[i] + "=" + answer);
   }
   try {
-    saveControlRights(procedure_, groupName(), rights);
+    readAt_ = saveControlRights(procedure_, groupName(), rights,
+                                callerNow(WEK::USUARIO.get(), "WEK045"), readAt_);
+  } catch (const RightsChangedError& e) {
+    offerToReadAgain(e.change());
+    return false;
   } catch (const RightsStoreError& e) {
     rt::MESSAGE("No se pudieron guardar los derechos del grupo " + groupName() + ".|" + e.what() +
                     "|Ning\xFAn derecho ha cambiado.",
@@ -155,8 +179,25 @@ bool SecurityForm::save() {
   }
   rt::journal().record("WEK045.SAVE", std::move(journaled));
   for (std::size_t i = 0; i < rights.size(); ++i) saved_[i] = rights[i].answer;
+  showLastChange();
   showState("Derechos del grupo " + groupName() + " guardados.");
   return true;
+}
+
+void SecurityForm::offerToReadAgain(const LastChange& change) {
+  const int answer = rt::MESSAGE(
+      change.who + " guard\xF3 los derechos del grupo " + groupName() + " el " +
+          minutes(change.when) + " UTC, despu\xE9s de que esta ventana los leyera.|No se ha guardado nada.|\xBF" +
+          "Desea leer de nuevo los derechos del grupo?",
+      caption_, rt::icon::Exclamation, rt::button::Yes | rt::button::No, rt::button::Yes);
+  if (answer == rt::button::Yes && showGroup(group_))
+    showState("Derechos del grupo " + groupName() + " le\xED" "dos de nuevo.");
+}
+
+void SecurityForm::showLastChange() {
+  window()->setText(fields_.lastChange(),
+                    readAt_ ? "\xDAltimo cambio: " + readAt_->who + ", " + minutes(readAt_->when) + " UTC"
+                            : std::string("Sin cambios registrados."));
 }
 
 void SecurityForm::dropUnsaved() {

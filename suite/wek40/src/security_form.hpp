@@ -2,12 +2,15 @@
 // The security definition's window manager: shows one group's answers for the
 // procedure's controls, lets them be changed, and saves them all at once.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "control_choice.hpp"
+#include "rights_table.hpp"
 #include "rt/list_source.hpp"
+#include "wek40/rights_store.hpp"
 #include "wek045_window.hpp"
 #include "wl/window_manager.hpp"
 
@@ -54,6 +57,10 @@ class SecurityForm : public wl::WindowManager {
   // Records in the journal the changes not saved, and forgets them.
   void dropUnsaved();
   void showState(const std::string& status);
+  // The group changed since it was read: says who changed it and when, and
+  // offers to read it again (dropping the changes made here).
+  void offerToReadAgain(const LastChange& change);
+  void showLastChange();
   std::string groupName() const { return groups_.at(group_ - 1); }
 
   std::string procedure_;
@@ -65,6 +72,7 @@ class SecurityForm : public wl::WindowManager {
   std::size_t group_ = 0;  // 1-based; 0 while no group is shown
   std::size_t firstGroup_ = 0;
   std::vector<std::string> saved_;  // the store's answers of the group shown
+  std::optional<LastChange> readAt_;  // the group's last change when they were read
   std::vector<ControlChoice> chosen_;
   std::string caption_;
 };

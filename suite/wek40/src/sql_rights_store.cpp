@@ -3,36 +3,79 @@
 
 #include <array>
 #include <charconv>
+#include <map>
 #include <mutex>
 #include <set>
+
+#include "audit.hpp"
+#include "names_in_utf8.hpp"
+#include "password_hash.hpp"
+#include "sign_on_log.hpp"
+#include "sql_answers.hpp"
+#include "sqlite_connection.hpp"
+#include "utc_time.hpp"
 
 namespace wek40 {
 namespace {
 
-// Step N brings a store of version N to version N + 1; a new store runs them all.
-constexpr std::array<std::string_view, rightsSchemaVersion> migrations{
-    // 0 -> 1
-    "CREATE TABLE key_rights (user_name TEXT NOT NULL, key_name TEXT NOT NULL,"
-    " a_adi INTEGER NOT NULL, a_mod INTEGER NOT NULL, a_bor INTEGER NOT NULL,"
-    " a_veronly INTEGER NOT NULL, PRIMARY KEY (user_name, key_name));"
-    "CREATE TABLE procedure_options (procedure_name TEXT PRIMARY KEY, answer TEXT NOT NULL);"
-    "CREATE TABLE control_rights (procedure_name TEXT NOT NULL, control_name TEXT NOT NULL,"
-    " group_name TEXT NOT NULL, answer TEXT NOT NULL,"
-    " PRIMARY KEY (procedure_name, control_name, group_name));",
-    // 1 -> 2: the groups the security definition offers, also those no control names yet.
-    "CREATE TABLE control_groups (group_name TEXT PRIMARY KEY);"
-    "INSERT INTO control_groups SELECT DISTINCT group_name FROM control_rights;",
-};
+// The tables of version 1.
+void createRightsTables(SqlConnection& db) {
+  db.execute(
+      "CREATE TABLE key_rights (user_name TEXT NOT NULL, key_name TEXT NOT NULL,"
+      " a_adi INTEGER NOT NULL, a_mod INTEGER NOT NULL, a_bor INTEGER NOT NULL,"
+      " a_veronly INTEGER NOT NULL, PRIMARY KEY (user_name, key_name));"
+      "CREATE TABLE procedure_options (procedure_name TEXT PRIMARY KEY, answer TEXT NOT NULL);"
+      "CREATE TABLE control_rights (procedure_name TEXT NOT NULL, control_name TEXT NOT NULL,"
+      " group_name TEXT NOT NULL, answer TEXT NOT NULL,"
+      " PRIMARY KEY (procedure_name, control_name, group_name));");
+}
 
+// Version 2: the groups the security definition offers, also those no control names yet.
+void addControlGroups(SqlConnection& db) {
+  db.execute(
+      "CREATE TABLE control_groups (group_name TEXT PRIMARY KEY);"
+      "INSERT INTO control_groups SELECT DISTINCT group_name FROM control_rights;");
+}
+
+// Version 3: the users who sign on, with their password hashes and failures, and
+// the audit of every change, which nothing but appending may touch. Times are
+// UTC text (utc_time.hpp), "" for none.
+void addUsersAndAudit(SqlConnection& db) {
+  db.execute(
+      "CREATE TABLE users (user_name TEXT PRIMARY KEY, password_hash TEXT NOT NULL,"
+      " failures INTEGER NOT NULL, failing_since TEXT NOT NULL, locked_until TEXT NOT NULL);"
+      "CREATE TABLE audit (id BIGINT PRIMARY KEY, at TEXT NOT NULL, who TEXT NOT NULL,"
+      " machine TEXT NOT NULL, program TEXT NOT NULL, action TEXT NOT NULL,"
+      " procedure_name TEXT NOT NULL, control_name TEXT NOT NULL, group_name TEXT NOT NULL,"
+      " user_name TEXT NOT NULL, key_name TEXT NOT NULL,"
+      " before_value TEXT NOT NULL, after_value TEXT NOT NULL);");
+  db.makeAppendOnly("audit");
+}
+
+// Each step runs on a store older than its version, in this order, in the
+// transaction of the migration; a new store runs them all. Several steps may
+// bring the same version.
+struct Migration {
+  int version;  // the version the step brings the store to
+  void (*run)(SqlConnection&);
+};
+constexpr std::array migrations{
+    Migration{1, createRightsTables},
+    Migration{2, addControlGroups},
+    // Version 3 also holds names and answers in UTF-8 (names_in_utf8.hpp).
+    Migration{3, reencodeNamesAsUtf8},
+    Migration{3, addUsersAndAudit},
+};
+static_assert(migrations.back().version == rightsSchemaVersion);
+
+void migrate(SqlConnection& db, int from, int to) {
+  for (const Migration& step : migrations)
+    if (step.version > from && step.version <= to) step.run(db);
+}
+
+// The questions' statements first (sql_answers.hpp).
 enum Statement : std::size_t {
-  KeyRightsOf,
-  OptionsOf,
-  ControlOf,
-  AllGroups,
-  AllKeyRights,
-  AllOptions,
-  AllControls,
-  ClearKeyRights,
+  ClearKeyRights = answers::count,
   ClearOptions,
   ClearControls,
   ClearGroups,
@@ -40,6 +83,12 @@ enum Statement : std::size_t {
   AddOptions,
   SetControl,
   AddGroup,
+  UserOf,
+  SetPasswordOf,
+  SetFailures,
+  AddAudit,
+  LastChangeOf,
+  AuditSince,
   statementCount
 };
 
@@ -63,6 +112,20 @@ constexpr std::array<std::string_view, statementCount> statements{
     " VALUES ($1, $2, $3, $4) ON CONFLICT (procedure_name, control_name, group_name)"
     " DO UPDATE SET answer = excluded.answer",
     "INSERT INTO control_groups (group_name) VALUES ($1) ON CONFLICT (group_name) DO NOTHING",
+    "SELECT password_hash, failures, failing_since, locked_until FROM users WHERE user_name = $1",
+    "INSERT INTO users (user_name, password_hash, failures, failing_since, locked_until)"
+    " VALUES ($1, $2, 0, '', '') ON CONFLICT (user_name) DO UPDATE"
+    " SET password_hash = excluded.password_hash, failures = 0, failing_since = '', locked_until = ''",
+    "UPDATE users SET failures = $1, failing_since = $2, locked_until = $3 WHERE user_name = $4",
+    // Ids follow one another under the write lock that every change holds.
+    "INSERT INTO audit (id, at, who, machine, program, action, procedure_name, control_name,"
+    " group_name, user_name, key_name, before_value, after_value)"
+    " SELECT coalesce(max(id), 0) + 1, $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12 FROM audit",
+    "SELECT id, who, at FROM audit WHERE procedure_name = $1 AND group_name = $2"
+    " AND action IN ('save', 'load') ORDER BY id DESC LIMIT 1",
+    "SELECT id, at, who, machine, program, action, procedure_name, control_name, group_name,"
+    " user_name, key_name, before_value, after_value FROM audit"
+    " WHERE ($1 = '' OR who = $1 OR user_name = $1) AND at >= $2 ORDER BY id",
 };
 
 // Runs body in one write transaction, rolled back when it throws.
@@ -78,22 +141,64 @@ void inTransaction(SqlConnection& db, Body&& body) {
   }
 }
 
-void bringSchemaUpToDate(SqlConnection& db) {
-  const auto refuseNewer = [&db](int version) {
-    if (version > rightsSchemaVersion) {
-      throw RightsStoreError(db.name() + " has schema version " + std::to_string(version) +
-                             ", newer than this program's " +
-                             std::to_string(rightsSchemaVersion) + ": use a newer kove-host");
+void refuseUnknownVersion(const SqlConnection& db, int version) {
+  if (version < 0) {
+    throw RightsStoreError(db.name() + " has schema version " + std::to_string(version) +
+                           ", which no kove-host writes: it is not a rights store");
+  }
+  if (version > rightsSchemaVersion) {
+    throw RightsStoreError(db.name() + " has schema version " + std::to_string(version) +
+                           ", newer than this program's " + std::to_string(rightsSchemaVersion) +
+                           ": use a newer kove-host");
+  }
+}
+
+// The schema a store of this version holds, made afresh in memory.
+std::vector<std::string> schemaOfVersion(int version) {
+  const auto fresh = openSqliteMemory();
+  migrate(*fresh, 0, version);
+  return fresh->schemaObjects().value_or(std::vector<std::string>{});
+}
+
+// A table, view, trigger or index that the schema lacks could change what the
+// store answers or saves (a trigger that deletes rights on a save): refused.
+void refuseForeignObjects(SqlConnection& db, int version) {
+  const auto objects = db.schemaObjects();
+  if (!objects) return;
+  const std::vector<std::string> expected = schemaOfVersion(version);
+  std::set<std::string> known(expected.begin(), expected.end());
+  for (const std::string& object : *objects) {
+    if (!known.contains(object)) {
+      throw RightsStoreError(db.name() + " holds what its schema (version " +
+                             std::to_string(version) + ") does not: " + object.substr(0, 200));
     }
-  };
-  const int seen = db.schemaVersion();
-  refuseNewer(seen);
+  }
+  if (objects->size() != expected.size())
+    throw RightsStoreError(db.name() + " lacks part of its schema (version " +
+                           std::to_string(version) + ")");
+}
+
+// The version of the schema, its objects checked against it. Read apart, they
+// are taken to belong together only when no migration came between.
+int checkedVersion(SqlConnection& db) {
+  for (int version = db.schemaVersion();;) {
+    refuseUnknownVersion(db, version);
+    refuseForeignObjects(db, version);
+    const int after = db.schemaVersion();
+    if (after == version) return version;
+    version = after;
+  }
+}
+
+void bringSchemaUpToDate(SqlConnection& db) {
+  const int seen = checkedVersion(db);
   if (seen == rightsSchemaVersion) return;
   // Another program may be migrating the same store: decide again under the lock.
   inTransaction(db, [&] {
     const int version = db.schemaVersion();
-    refuseNewer(version);
-    for (int step = version; step < rightsSchemaVersion; ++step) db.execute(migrations.at(step));
+    refuseUnknownVersion(db, version);
+    refuseForeignObjects(db, version);
+    migrate(db, version, rightsSchemaVersion);
     db.setSchemaVersion(rightsSchemaVersion);
   });
 }
@@ -111,64 +216,78 @@ BYTE byteOf(const SqlConnection& db, const std::string& text) {
   return static_cast<BYTE>(value);
 }
 
+}  // namespace
+
 const std::string& checkedAnswer(const SqlConnection& db, const std::string& answer,
                                  std::size_t longest) {
   if (answer.empty() || answer.size() > longest) malformed(db, "answer '" + answer + "'");
   return answer;
 }
 
-class SqlRightsStore : public RightsStore {
+KeyRights keyRightsOfRow(const SqlConnection& db, const SqlRow& row, std::size_t first) {
+  return {byteOf(db, row.at(first)), byteOf(db, row.at(first + 1)), byteOf(db, row.at(first + 2)),
+          byteOf(db, row.at(first + 3))};
+}
+
+namespace {
+std::string bytesText(const KeyRights& r) {
+  return std::to_string(r.add) + " " + std::to_string(r.change) + " " + std::to_string(r.remove) +
+         " " + std::to_string(r.viewOnly);
+}
+
+// What an audit record is about, before and after the change.
+struct Subject {
+  std::string procedure, control, group, user, key;
+};
+
+// For each key of either map whose value differs, change(key, before, after),
+// with "" for a value that is absent.
+template <class Map, class Text, class Change>
+void forEachDifference(const Map& before, const Map& after, Text&& text, Change&& change) {
+  std::set<typename Map::key_type> keys;
+  for (const auto& [k, v] : before) keys.insert(k);
+  for (const auto& [k, v] : after) keys.insert(k);
+  for (const auto& k : keys) {
+    const auto was = before.find(k);
+    const auto is = after.find(k);
+    const std::string b = was == before.end() ? "" : text(was->second);
+    const std::string a = is == after.end() ? "" : text(is->second);
+    if (b != a) change(k, b, a);
+  }
+}
+
+// The four bytes of each (user, key), flattened for comparing.
+std::map<std::pair<std::string, std::string>, KeyRights> keyRightsOf(const RightsTable& table) {
+  std::map<std::pair<std::string, std::string>, KeyRights> flat;
+  for (const auto& [user, keys] : table.users)
+    for (const auto& [key, r] : keys) flat[{user, key}] = r;
+  return flat;
+}
+
+std::map<std::string, std::string> groupsOf(const RightsTable& table) {
+  std::map<std::string, std::string> declared;
+  for (const auto& group : table.groups) declared[group] = "offered";
+  return declared;
+}
+
+// A hash that no sign-on is checked against in earnest.
+const std::string& unknownUsersHash() {
+  static const std::string hash = passwordHash("-");
+  return hash;
+}
+
+class SqlRightsStore : public SqlAnsweringStore {
  public:
-  explicit SqlRightsStore(std::unique_ptr<SqlConnection> db) : db_(std::move(db)) {
+  explicit SqlRightsStore(std::unique_ptr<SqlConnection> db) : SqlAnsweringStore(std::move(db)) {
     bringSchemaUpToDate(*db_);
     db_->prepare(statements);
   }
 
-  std::optional<KeyRights> keyRights(const std::string& user, const std::string& key) override {
-    std::lock_guard lock(mutex_);
-    const auto rows = db_->run(KeyRightsOf, {user, key});
-    if (rows.empty()) return std::nullopt;
-    return rightsOf(rows.front(), 0);
-  }
-
-  std::optional<std::string> optionsAnswer(const std::string& procedure) override {
-    std::lock_guard lock(mutex_);
-    const auto rows = db_->run(OptionsOf, {procedure});
-    if (rows.empty()) return std::nullopt;
-    return checkedAnswer(*db_, rows.front().at(0), std::string::npos);
-  }
-
-  std::optional<std::string> controlAnswer(const std::string& procedure, const std::string& control,
-                                           const std::string& group) override {
-    std::lock_guard lock(mutex_);
-    const auto rows = db_->run(ControlOf, {procedure, control, group});
-    if (rows.empty()) return std::nullopt;
-    return checkedAnswer(*db_, rows.front().at(0), 2);
-  }
-
-  std::vector<std::string> groups() override {
-    std::lock_guard lock(mutex_);
-    std::set<std::string> sorted;
-    for (const auto& row : db_->run(AllGroups, {})) sorted.insert(row.at(0));
-    return {sorted.begin(), sorted.end()};
-  }
-
-  RightsTable table() override {
-    std::lock_guard lock(mutex_);
-    RightsTable table;
-    for (const auto& row : db_->run(AllKeyRights, {}))
-      table.users[row.at(0)][row.at(1)] = rightsOf(row, 2);
-    for (const auto& row : db_->run(AllOptions, {}))
-      table.optionSwitches[row.at(0)] = checkedAnswer(*db_, row.at(1), std::string::npos);
-    for (const auto& row : db_->run(AllControls, {}))
-      table.controls[{row.at(0), row.at(1), row.at(2)}] = checkedAnswer(*db_, row.at(3), 2);
-    for (const auto& row : db_->run(AllGroups, {})) table.groups.insert(row.at(0));
-    return table;
-  }
-
-  void replace(const RightsTable& table, const std::function<void()>& beforeCommit) override {
+  void replace(const RightsTable& table, const Caller& caller,
+               const std::function<void()>& beforeCommit) override {
     std::lock_guard lock(mutex_);
     inTransaction(*db_, [&] {
+      auditReplacing(wholeTable(), table, caller);
       for (const Statement clear : {ClearKeyRights, ClearOptions, ClearControls, ClearGroups})
         db_->run(clear, {});
       for (const auto& [user, keys] : table.users) {
@@ -189,25 +308,142 @@ class SqlRightsStore : public RightsStore {
     });
   }
 
-  void saveControls(const std::string& procedure, const std::string& group,
-                    const std::vector<ControlRight>& rights) override {
+  std::optional<LastChange> saveControls(const std::string& procedure, const std::string& group,
+                    const std::vector<ControlRight>& rights, const Caller& caller,
+                    const std::optional<LastChange>& readAt) override {
+    std::lock_guard lock(mutex_);
+    std::optional<LastChange> after;
+    inTransaction(*db_, [&] {
+      // The audit's ids tell changes apart (a store in memory made again from
+      // the same text has the same records at other times).
+      const std::optional<LastChange> now = lastChange(procedure, group);
+      if (now.has_value() != readAt.has_value() || (now && now->id != readAt->id)) {
+        if (now) throw RightsChangedError(*now);
+        throw RightsStoreError(db_->name() + " lost the changes of these rights since they were read");
+      }
+      db_->run(AddGroup, {group});
+      for (const ControlRight& right : rights) {
+        const std::string before = answerOf(procedure, right.control, group).value_or("");
+        if (before == right.answer) continue;
+        db_->run(SetControl, {procedure, right.control, group, right.answer});
+        audit(caller, AuditAction::SaveControls, {procedure, right.control, group, "", ""}, before,
+              right.answer);
+      }
+      after = lastChange(procedure, group);
+    });
+    return after;
+  }
+
+  std::optional<LastChange> lastControlChange(const std::string& procedure,
+                                              const std::string& group) override {
+    std::lock_guard lock(mutex_);
+    return lastChange(procedure, group);
+  }
+
+  SignOnAnswer signOn(const std::string& user, const std::string& password, const SignOnPolicy& policy,
+                      const Caller& caller) override {
+    std::lock_guard lock(mutex_);
+    const std::string now = utcText(caller.at);
+    // The hash is checked outside the write lock: it takes a while on purpose.
+    auto rows = db_->run(UserOf, {user});
+    // An unknown user takes as long as a known one: the time tells nobody which
+    // users exist.
+    if (rows.empty()) passwordMatches(unknownUsersHash(), password);
+    if (!rows.empty() && rows.front().at(3) <= now &&
+        passwordMatches(rows.front().at(0), password)) {
+      const SqlRow& row = rows.front();
+      if (row.at(1) != "0" || !row.at(2).empty() || !row.at(3).empty())
+        inTransaction(*db_, [&] { db_->run(SetFailures, {"0", "", "", user}); });
+      return SignOnAnswer::Accepted;
+    }
+    SignOnAnswer answer = SignOnAnswer::Refused;
+    std::string lockedUntil;
+    inTransaction(*db_, [&] {
+      rows = db_->run(UserOf, {user});
+      const bool wasLocked = !rows.empty() && rows.front().at(3) > now;
+      audit(caller, AuditAction::SignOnFailed, {"", "", "", user, ""}, "",
+            wasLocked ? "locked" : (rows.empty() ? "unknown user" : "wrong password"));
+      if (rows.empty()) return;
+      if (wasLocked) {
+        answer = SignOnAnswer::Locked;
+        return;
+      }
+      const SqlRow& row = rows.front();
+      const bool counting = !row.at(2).empty() && row.at(2) > utcText(caller.at - policy.interval);
+      const unsigned failures = counting ? std::stoul(row.at(1)) + 1 : 1;
+      const std::string since = counting ? row.at(2) : now;
+      if (failures >= policy.deny) {
+        lockedUntil = utcText(caller.at + policy.unlock);
+        db_->run(SetFailures, {"0", "", lockedUntil, user});
+        audit(caller, AuditAction::Locked, {"", "", "", user, ""}, "", "until " + lockedUntil);
+        answer = SignOnAnswer::Locked;
+      } else {
+        db_->run(SetFailures, {std::to_string(failures), since, "", user});
+      }
+    });
+    logSignOnFailure(user, caller, answer == SignOnAnswer::Locked && lockedUntil.empty());
+    if (!lockedUntil.empty()) logLockout(user, caller, lockedUntil);
+    return answer;
+  }
+
+  void setPassword(const std::string& user, const std::string& password,
+                   const Caller& caller) override {
+    if (password.empty()) throw RightsStoreError("a password cannot be empty");
+    const std::string hash = passwordHash(password);
     std::lock_guard lock(mutex_);
     inTransaction(*db_, [&] {
-      db_->run(AddGroup, {group});
-      for (const ControlRight& right : rights)
-        db_->run(SetControl, {procedure, right.control, group, right.answer});
+      const bool had = !db_->run(UserOf, {user}).empty();
+      db_->run(SetPasswordOf, {user, hash});
+      audit(caller, AuditAction::SetPassword, {"", "", "", user, ""}, had ? "set" : "", "set");
     });
   }
 
- private:
-  KeyRights rightsOf(const SqlRow& row, std::size_t first) const {
-    return {byteOf(*db_, row.at(first)), byteOf(*db_, row.at(first + 1)),
-            byteOf(*db_, row.at(first + 2)), byteOf(*db_, row.at(first + 3))};
+  std::vector<AuditRecord> history(const AuditFilter& filter) override {
+    std::lock_guard lock(mutex_);
+    std::vector<AuditRecord> records;
+    for (const SqlRow& row : db_->run(AuditSince, {filter.user.value_or(""), filter.since.value_or("")}))
+      records.push_back(auditRecordOf(*db_, row));
+    return records;
   }
 
-  // One connection, used by one thread at a time.
-  std::mutex mutex_;
-  std::unique_ptr<SqlConnection> db_;
+ private:
+  std::optional<std::string> answerOf(const std::string& procedure, const std::string& control,
+                                      const std::string& group) {
+    return askControl(*db_, procedure, control, group);
+  }
+
+  RightsTable wholeTable() { return readTable(*db_); }
+
+  std::optional<LastChange> lastChange(const std::string& procedure, const std::string& group) {
+    const auto rows = db_->run(LastChangeOf, {procedure, group});
+    if (rows.empty()) return std::nullopt;
+    return lastChangeOf(*db_, rows.front(), 0);
+  }
+
+  void audit(const Caller& caller, AuditAction action, const Subject& subject, const std::string& before,
+             const std::string& after) {
+    db_->run(AddAudit, {utcText(caller.at), caller.user, caller.machine, caller.program,
+                        auditActionName(action), subject.procedure, subject.control, subject.group,
+                        subject.user, subject.key, before, after});
+  }
+
+  // A record for every row that replacing was by now changes.
+  void auditReplacing(const RightsTable& was, const RightsTable& now, const Caller& caller) {
+    const auto same = [](const std::string& text) { return text; };
+    forEachDifference(keyRightsOf(was), keyRightsOf(now), bytesText, [&](const auto& k, auto b, auto a) {
+      audit(caller, AuditAction::LoadRights, {"", "", "", k.first, k.second}, b, a);
+    });
+    forEachDifference(was.optionSwitches, now.optionSwitches, same, [&](const auto& k, auto b, auto a) {
+      audit(caller, AuditAction::LoadRights, {k, "", "", "", ""}, b, a);
+    });
+    forEachDifference(was.controls, now.controls, same, [&](const auto& k, auto b, auto a) {
+      const auto& [procedure, control, group] = k;
+      audit(caller, AuditAction::LoadRights, {procedure, control, group, "", ""}, b, a);
+    });
+    forEachDifference(groupsOf(was), groupsOf(now), same, [&](const auto& k, auto b, auto a) {
+      audit(caller, AuditAction::LoadRights, {"", "", k, "", ""}, b, a);
+    });
+  }
 };
 
 }  // namespace

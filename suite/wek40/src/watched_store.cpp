@@ -59,12 +59,29 @@ std::optional<std::string> WatchedStore::controlAnswer(const std::string& proced
 }
 std::vector<std::string> WatchedStore::groups() { return current()->groups(); }
 RightsTable WatchedStore::table() { return current()->table(); }
-void WatchedStore::replace(const RightsTable& table, const std::function<void()>& beforeCommit) {
-  current()->replace(table, beforeCommit);
+void WatchedStore::replace(const RightsTable& table, const Caller& caller,
+                           const std::function<void()>& beforeCommit) {
+  current()->replace(table, caller, beforeCommit);
 }
-void WatchedStore::saveControls(const std::string& procedure, const std::string& group,
-                                const std::vector<ControlRight>& rights) {
-  current()->saveControls(procedure, group, rights);
+std::optional<LastChange> WatchedStore::saveControls(const std::string& procedure, const std::string& group,
+                                const std::vector<ControlRight>& rights, const Caller& caller,
+                                const std::optional<LastChange>& readAt) {
+  return current()->saveControls(procedure, group, rights, caller, readAt);
+}
+std::optional<LastChange> WatchedStore::lastControlChange(const std::string& procedure,
+                                                          const std::string& group) {
+  return current()->lastControlChange(procedure, group);
+}
+SignOnAnswer WatchedStore::signOn(const std::string& user, const std::string& password,
+                                  const SignOnPolicy& policy, const Caller& caller) {
+  return current()->signOn(user, password, policy, caller);
+}
+void WatchedStore::setPassword(const std::string& user, const std::string& password,
+                               const Caller& caller) {
+  current()->setPassword(user, password, caller);
+}
+std::vector<AuditRecord> WatchedStore::history(const AuditFilter& filter) {
+  return current()->history(filter);
 }
 
 }  // namespace wek40

@@ -37,9 +37,17 @@ class WatchedStore : public RightsStore {
                                            const std::string& group) override;
   std::vector<std::string> groups() override;
   RightsTable table() override;
-  void replace(const RightsTable& table, const std::function<void()>& beforeCommit) override;
-  void saveControls(const std::string& procedure, const std::string& group,
-                    const std::vector<ControlRight>& rights) override;
+  void replace(const RightsTable& table, const Caller& caller,
+               const std::function<void()>& beforeCommit) override;
+  std::optional<LastChange> saveControls(const std::string& procedure, const std::string& group,
+                    const std::vector<ControlRight>& rights, const Caller& caller,
+                    const std::optional<LastChange>& readAt) override;
+  std::optional<LastChange> lastControlChange(const std::string& procedure,
+                                              const std::string& group) override;
+  SignOnAnswer signOn(const std::string& user, const std::string& password, const SignOnPolicy& policy,
+                      const Caller& caller) override;
+  void setPassword(const std::string& user, const std::string& password, const Caller& caller) override;
+  std::vector<AuditRecord> history(const AuditFilter& filter) override;
 
  private:
   // The store for the file as it is now; throws while the file is gone or bad.

@@ -1,7 +1,7 @@
 #pragma once
 // The window of the security definition: a group to pick, then one row per
 // control with the control's name and a drop-down list of its choices, a status
-// line and the Save and Close buttons.
+// line, the group's last change and the Save and Close buttons.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -23,12 +23,16 @@ struct SecurityFields {
   int status() const { return right(rows) + 1; }
   int save() const { return status() + 1; }
   int close() const { return save() + 1; }
+  // The group's last change, shown above the buttons (last, so the fields before
+  // it keep their numbers).
+  int lastChange() const { return close() + 1; }
   // The row of a right field, 0 when the field is none.
   std::size_t rowOf(int field) const;
 };
 
-// Registers the window for these control names, once per list of names, and
-// returns the definition name to create it from.
+// Registers the window for these control names, once per list of names and the
+// words the calling window shows for them, and returns the definition name to
+// create it from. Call it on the thread of the window WEK045 is called from.
 std::string registerSecurityWindow(const std::vector<std::string>& controls);
 
 }  // namespace wek40

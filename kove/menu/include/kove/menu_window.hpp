@@ -4,11 +4,12 @@
 #include <string_view>
 
 #include "rt/definition.hpp"
+#include "suite/contract.hpp"
 
 namespace kove {
 
-inline constexpr std::string_view menuDefinitionName = "KOVE$kove001";
-inline constexpr std::string_view menuWindowLabel = "P1$WINDOW";
+inline constexpr std::string_view menuDefinitionName = contract::menuDefinitionName;
+inline constexpr std::string_view menuWindowLabel = contract::menuWindowLabel;
 inline constexpr std::string_view menuTitle = "Sistema de Hojas de Vida";
 
 rt::WindowDef menuWindowDefinition();

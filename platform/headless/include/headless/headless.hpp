@@ -7,8 +7,10 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -76,7 +78,7 @@ struct MessageSeen {
 };
 
 // Acts as the user on the windows of the headless backend. Window ids come from
-// waitForWindow(). All calls are made from one thread other than the window's owner.
+// waitForWindow(). Calls are made from threads other than the windows' owners.
 // Actions on controls throw ActionRefused where a user at the screen could not
 // take them; post() is the program's way in and is never refused.
 class KOVE_API ScriptedUser {
@@ -97,8 +99,14 @@ class KOVE_API ScriptedUser {
   // the box, when a message box of the window's thread is waiting for an answer.
   void waitIdle(int windowId, std::chrono::milliseconds timeout = defaultTimeout);
   bool isOpen(int windowId) const;
-  // The window as last shown.
+  // The window as last shown, with the focus where the keys now go (after Tab).
   rt::WindowSnapshot snapshot(int windowId) const;
+  // The field of a control of the window by its name, 0 when none.
+  int field(int windowId, std::string_view use) const;
+  // The open windows of a label, oldest first.
+  std::vector<int> openOf(std::string_view label) const;
+  // Whether a thread ever opened a window.
+  bool openedBy(LONG thread) const;
 
   // Chooses row pos of a list: selects it (NewSelection) then accepts it (Accepted),
   // as a double click does.
@@ -154,16 +162,35 @@ class KOVE_API ScriptedUser {
   Target target(int windowId, int field, std::initializer_list<rt::ControlKind> kinds,
                 std::string_view action) const;
   LONG listRow(const Target& t, LONG pos) const;
+  rt::WindowSnapshot shown(int windowId) const;
   int focusOf(int windowId) const;
+  int focusOf(int windowId, int modelFocus) const;
+  // Moves the focus as the user does by acting on a control; modelFollows when the
+  // event posted for the action moves the model's focus too.
+  void focusTo(int windowId, int field, bool modelFollows);
+  // What Enter accepts on an entry: the text typed into it, or its value.
+  std::string entryText(int windowId, const Target& t) const;
   // The focused control when a user can reach it.
   std::optional<Target> focused(int windowId) const;
   void moveFocus(int windowId);
   bool keyOnList(int windowId, const Target& t, int keycode);
 
   std::shared_ptr<HeadlessBackend> backend_;
-  // Focus moved by Tab, which the model does not see: by window, the model's focus
-  // when Tab was pressed and the field Tab moved to.
-  std::map<int, std::pair<int, int>> tabbed_;
+  // Where the user moved the focus, by window. The model sees a move only once it
+  // takes the event that carries it, and some moves never (Tab, typing into an
+  // entry, a branch mark): the field holds while the model's focus is where it
+  // was or on the way there, until the window's program moves it elsewhere.
+  struct FocusMoved {
+    std::set<int> passing;
+    int field = 0;
+  };
+  std::map<int, FocusMoved> focusMoved_;
+  struct Edited {
+    std::string text;        // typed and not accepted
+    std::string modelValue;  // the entry's value when it was typed
+  };
+  std::map<std::pair<int, int>, Edited> edited_;  // by window and field
+  mutable std::mutex userMutex_;                   // guards focusMoved_ and edited_
 };
 
 // Renders a snapshot as text: the title, whether shown, every control with its

@@ -61,6 +61,7 @@ struct WindowDef {
   std::string label;  // "P1$WINDOW"
   Rect at;
   std::string title;
+  std::string accessibleDescription;  // what a screen reader says the window is for
   FontSpec font;
   LONG background = -1;
   bool resizable = true;

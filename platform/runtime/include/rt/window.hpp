@@ -129,6 +129,10 @@ class KOVE_API Window {
   std::unique_ptr<Impl> impl_;
 };
 
+// The definition of the window the calling thread opened last and still has open:
+// what a procedure called from a window's handler is called from. nullptr when
+// the thread has none open.
+KOVE_API std::shared_ptr<const WindowDef> callingWindowDefinition();
 // Posts to an open window by id from any thread; false when it is not open.
 KOVE_API bool postEvent(int windowId, Event e);
 // Ids of the open windows created from a window label (any thread).

@@ -34,7 +34,8 @@ KOVE_API void TreeAyuda(std::string_view procedure);
 // Writes the help outline of a menu's tree (on the calling thread) and returns.
 KOVE_API void GenAyuda(std::string_view procedure, std::string_view title,
                        rt::Queue<MenuNode>& tree);
-// Where GenAyuda writes its outlines (the current folder unless set).
+// Where GenAyuda writes its outlines: the suite's folder of the user's data
+// ($XDG_DATA_HOME/kove, made when missing) unless set.
 KOVE_API void setHelpFolder(std::filesystem::path folder);
 KOVE_API std::filesystem::path helpFolder();
 

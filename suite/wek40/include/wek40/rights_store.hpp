@@ -2,10 +2,17 @@
 // Where the rights come from: a store file (SQLite), a store on a PostgreSQL
 // server, or a text rights file loaded into a store in memory (README, "The
 // rights store").
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "rt/export.hpp"
+#include "wek40/wek40.hpp"
 
 namespace wek40 {
 
@@ -14,9 +21,105 @@ enum class StoreKind {
   Server,  // a PostgreSQL connection string (libpq conninfo), without a password
 };
 
+// Who a server store signs on as. The server authenticates: the login role is
+// the signed-on user, and the password goes to libpq as a parameter of its own.
+struct ServerLogin {
+  // Windows-1252. Empty: the role libpq takes from the conninfo, PGUSER or the
+  // system user, as the database's owner does for --init-server.
+  std::string user;
+  // Windows-1252. Empty: none given, so libpq looks in ~/.pgpass (or the server
+  // asks for none, as with peer authentication).
+  std::string password;
+};
+
 struct StoreName {
-  StoreKind kind = StoreKind::File;
-  std::string name;  // the file, or the conninfo
+  StoreName(StoreKind kind = StoreKind::File, std::string name = {}, ServerLogin login = {})
+      : kind(kind), name(std::move(name)), login(std::move(login)) {}
+
+  StoreKind kind;
+  std::string name;   // the file, or the conninfo
+  ServerLogin login;  // a server's only
+};
+
+// Who makes a change or signs on, and when, for the audit and the lockout.
+struct Caller {
+  std::string user;     // the signed-on user (a command: the system account running it)
+  std::string machine;  // the host name
+  std::string program;  // "kove-host", "kove-host --load-rights"...
+  std::chrono::system_clock::time_point at{};
+};
+
+// Whether two names are one user, as the rights compare them (no letter case,
+// no trailing blanks).
+KOVE_API bool sameUser(std::string_view a, std::string_view b);
+
+// A caller now, on this machine, in this program.
+KOVE_API Caller callerNow(const std::string& user, const std::string& program);
+// The name of the system account running this process ("" when it has none).
+KOVE_API std::string systemAccount();
+
+// What the audit records.
+enum class AuditAction {
+  SaveControls,  // a control's answer saved through the security definition
+  LoadRights,    // a row changed by replacing the whole store
+  SetPassword,   // a user's password set (before/after: "set" or "", never the hash)
+  SignOnFailed,  // a wrong password, an unknown user, or a try while locked
+  Locked,        // a user locked out after too many failures
+};
+// "save", "load", "password", "failure", "lock": as the store and the history show it.
+KOVE_API const char* auditActionName(AuditAction action);
+
+// One record of the audit, oldest first. Which subject fields are filled
+// depends on the action: procedure, control and group for a control's answer;
+// user and key for a key's rights bytes; user alone for a password, failure or
+// lock. before and after are the answer or the four bytes ("1 1 1 0"), "" for
+// none; never a password or hash.
+struct AuditRecord {
+  std::int64_t id = 0;  // increasing with every record
+  std::string when;     // UTC, "2026-12-29 17:20:05"
+  Caller caller;        // at is left unset: when says it
+  AuditAction action = AuditAction::SaveControls;
+  std::string procedure, control, group;
+  std::string user, key;
+  std::string before, after;
+};
+
+struct AuditFilter {
+  std::optional<std::string> user{};   // records made by or about this user
+  std::optional<std::string> since{};  // "YYYY-MM-DD" (UTC): records of that day and after
+};
+
+// The latest change of a group's answers for one procedure (save or load).
+struct LastChange {
+  std::int64_t id = 0;  // the audit record's
+  std::string who;
+  std::string when;  // UTC, as in AuditRecord
+  bool operator==(const LastChange&) const = default;
+};
+
+// A save refused because someone changed the group since the window read it:
+// nothing was saved.
+class KOVE_API RightsChangedError : public RightsStoreError {
+ public:
+  explicit RightsChangedError(LastChange change);
+  const LastChange& change() const { return change_; }
+
+ private:
+  LastChange change_;
+};
+
+enum class SignOnAnswer {
+  Accepted,
+  Refused,  // unknown user, no password set, or a wrong password
+  Locked,   // too many failures lately: refused whatever the password
+};
+
+// Lockout as pam_faillock does it: deny failures within interval lock the user
+// for unlock (counted per user, held in the store, so every desktop sees them).
+struct SignOnPolicy {
+  unsigned deny = 5;
+  std::chrono::seconds interval = std::chrono::minutes(15);
+  std::chrono::seconds unlock = std::chrono::minutes(15);
 };
 
 // Opens a store (a store file must exist) and makes it the rights in force,
@@ -32,19 +135,55 @@ KOVE_API void loadRightsStore(const StoreName& store);
 KOVE_API void copyTextIntoStore(const std::string& textFile, const StoreName& store,
                                 const std::function<void()>& beforeCommit = {});
 
-// Makes the store file from a text rights file unless it exists already. The
-// store is built under a name of its own and linked into place, so hosts that
-// start together never open half a store and none overwrites another's.
-KOVE_API void createStoreFileFrom(const std::string& textFile, const std::string& storeFile);
+// Makes the store file from a text rights file unless it exists already, every
+// user of the text with this password (none when empty: a demo store has one).
+// The store is built under a name of its own and linked into place, so hosts
+// that start together never open half a store and none overwrites another's.
+KOVE_API void createStoreFileFrom(const std::string& textFile, const std::string& storeFile,
+                                  const std::string& password = "");
+
+// Checks a sign-on against a store (RightsStoreError when it cannot be read or
+// the failure cannot be recorded).
+KOVE_API SignOnAnswer signOnToStore(const StoreName& store, std::string_view user,
+                                    const std::string& password, const SignOnPolicy& policy,
+                                    const Caller& caller);
+// Sets a user's password in a store file; a server's store refuses it.
+KOVE_API void setStorePassword(const StoreName& store, std::string_view user,
+                               const std::string& password, const Caller& caller);
+// The audit of a store, oldest first.
+KOVE_API std::vector<AuditRecord> rightsHistory(const StoreName& store, const AuditFilter& filter);
+
+// The security definition's save: caller is who saves, readAt the group's last
+// change when the window read it. RightsChangedError when the group changed
+// since: nothing is saved. Returns the group's last change after the save.
+KOVE_API std::optional<LastChange> saveControlRights(std::string_view procedure,
+                                                     std::string_view group,
+                                                     const std::vector<ControlRight>& rights,
+                                                     const Caller& caller,
+                                                     const std::optional<LastChange>& readAt);
+// The group's last change in the store in force (RightsStoreError when none is).
+KOVE_API std::optional<LastChange> lastControlChange(std::string_view procedure,
+                                                     std::string_view group);
 
 // The rights of a store as a text rights file that loads back to the same store;
 // RightsStoreError when the store cannot be read or holds a name the text format
 // cannot carry.
 KOVE_API std::string storeAsText(const StoreName& store);
 
-// Whether a conninfo (keywords or URI) carries a password, which must come from
-// PGPASSWORD or ~/.pgpass instead; a conninfo that cannot be parsed counts as
-// carrying one.
+// Creates or migrates the rights store on a server in one transaction: schema
+// kove, its tables, the group roles kove_desktop and kove_security, and the
+// functions through which every change is made. Run by the database's owner
+// (the login of store, or libpq's default role); desktops never change the
+// schema. Returns the version it found (0: none) and the version now.
+struct ServerSchemaChange {
+  int found = 0;
+  int now = 0;
+};
+KOVE_API ServerSchemaChange initServerStore(const StoreName& store);
+
+// Whether a conninfo (keywords or URI) carries a secret (password or sslpassword),
+// which must come from the sign-on or ~/.pgpass instead; a conninfo that cannot
+// be parsed counts as carrying one.
 KOVE_API bool conninfoHoldsPassword(const std::string& conninfo);
 
 // What is wrong with the rights in force right now ("" when nothing is): set

@@ -61,7 +61,9 @@ KOVE_API std::vector<std::string> controlGroups();
 KOVE_API std::string controlAnswer(std::string_view procedure, std::string_view control,
                                    std::string_view group);
 // Replaces the answers of these controls of a procedure for a group: all of them
-// or, on failure, none (RightsStoreError).
+// or, on failure, none (RightsStoreError). Audited as the system account running
+// this program; the security definition saves with its reader's check instead
+// (wek40/rights_store.hpp).
 KOVE_API void saveControlRights(std::string_view procedure, std::string_view group,
                                 const std::vector<ControlRight>& rights);
 

@@ -1,0 +1,85 @@
+#include "report.hpp"
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "rt/file_write.hpp"
+
+namespace bench {
+namespace {
+
+constexpr const char* howToRead =
+    "# Performance\n\n"
+    "What `make bench` wrote on its last run; it is committed when a change moves a\n"
+    "figure, and the story of a measurement goes in that commit's message.\n\n"
+    "Every figure stands beside its floor, measured in the same process and run,\n"
+    "in turns with it (one of each per iteration, median of each), under the same\n"
+    "conditions: the machine is shared and its speed changes from minute to minute,\n"
+    "so only the ratio means anything. The floors:\n\n"
+    "- start-up: `bare_qt_window`, a Qt window of the menu's size holding a tree of\n"
+    "  30 rows, to its first paint offscreen (31 runs of each, in turns); script\n"
+    "  mode: `bare_program`, which links only the C++ library;\n"
+    "- Enter and double click on a row, until the started procedure's first line:\n"
+    "  a post to an idle thread, which wakes and starts a thread of 25000 bytes\n"
+    "  until that thread's first line (`bench/wake_floor.cpp`), each after 1 ms idle;\n"
+    "- `START`: `pthread_create` of a detached thread of the same stack;\n"
+    "- the tree operations: the same records in a plain array, the same operation\n"
+    "  as a plain loop (`bench/plain_records.cpp`); the figure includes the\n"
+    "  `DISPLAY` of the menu window whose two lists show the tree;\n"
+    "- memory: none; the resident memory one more real menu adds, opened through\n"
+    "  the host's launcher with libkove.so loaded, over 50 and 1000 menus.\n\n";
+
+std::string machine() {
+  std::ifstream info("/proc/cpuinfo");
+  std::string line, model = "unknown processor";
+  while (std::getline(info, line)) {
+    if (line.rfind("model name", 0) == 0) {
+      model = line.substr(line.find(':') + 2);
+      break;
+    }
+  }
+  utsname system{};
+  uname(&system);
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  char text[512];
+  std::snprintf(text, sizeof text, "%s, %u CPUs, %.0f GiB, Linux %s", model.c_str(),
+                std::thread::hardware_concurrency(), static_cast<double>(pages) * pageSize / (1024.0 * 1024 * 1024),
+                system.release);
+  return text;
+}
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+  return text;
+}
+
+}  // namespace
+
+bool writeReport(const Figures& figures, const std::string& path, const std::string& keptList) {
+  std::ifstream kept(keptList);
+  std::ostringstream list;
+  if (!(list << kept.rdbuf())) {
+    std::fprintf(stderr, "bench: the list of kept tricks %s cannot be read\n", keptList.c_str());
+    return false;
+  }
+  std::string report = std::string(howToRead) + "The last run: " + today() + ", " + machine() + ".\n";
+  figures.printTable(&report);
+  report += "\n" + list.str();
+  try {
+    rt::writeWholeFile(path, report);
+  } catch (const rt::FileWriteError& e) {
+    std::fprintf(stderr, "bench: %s\n", e.what());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace bench

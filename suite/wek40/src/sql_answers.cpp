@@ -1,0 +1,101 @@
+#include "sql_answers.hpp"
+
+#include <charconv>
+#include <cstdint>
+#include <set>
+
+#include "audit.hpp"
+
+#include "sql_rights_store.hpp"
+
+namespace wek40 {
+
+std::optional<KeyRights> askKeyRights(SqlConnection& db, const std::string& user, const std::string& key) {
+  const auto rows = db.run(answers::KeyRightsOf, {user, key});
+  if (rows.empty()) return std::nullopt;
+  return keyRightsOfRow(db, rows.front(), 0);
+}
+
+std::optional<std::string> askOptions(SqlConnection& db, const std::string& procedure) {
+  const auto rows = db.run(answers::OptionsOf, {procedure});
+  if (rows.empty()) return std::nullopt;
+  return checkedAnswer(db, rows.front().at(0), longestOptionsAnswer);
+}
+
+std::optional<std::string> askControl(SqlConnection& db, const std::string& procedure,
+                                      const std::string& control, const std::string& group) {
+  const auto rows = db.run(answers::ControlOf, {procedure, control, group});
+  if (rows.empty()) return std::nullopt;
+  return checkedAnswer(db, rows.front().at(0), longestControlAnswer);
+}
+
+std::vector<std::string> askGroups(SqlConnection& db) {
+  std::set<std::string> sorted;
+  for (const auto& row : db.run(answers::AllGroups, {})) sorted.insert(row.at(0));
+  return {sorted.begin(), sorted.end()};
+}
+
+RightsTable readTable(SqlConnection& db) {
+  RightsTable table;
+  for (const auto& row : db.run(answers::AllKeyRights, {}))
+    table.users[row.at(0)][row.at(1)] = keyRightsOfRow(db, row, 2);
+  for (const auto& row : db.run(answers::AllOptions, {}))
+    table.optionSwitches[row.at(0)] = checkedAnswer(db, row.at(1), longestOptionsAnswer);
+  for (const auto& row : db.run(answers::AllControls, {}))
+    table.controls[{row.at(0), row.at(1), row.at(2)}] = checkedAnswer(db, row.at(3), longestControlAnswer);
+  for (const auto& row : db.run(answers::AllGroups, {})) table.groups.insert(row.at(0));
+  return table;
+}
+
+namespace {
+
+std::int64_t idOf(const SqlConnection& db, const std::string& text) {
+  std::int64_t id = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+  if (ec != std::errc{} || end != text.data() + text.size())
+    throw RightsStoreError(db.name() + " is malformed: audit id '" + text + "'");
+  return id;
+}
+
+}  // namespace
+
+// who as the rights compare users: a server's role keeps its letter case.
+AuditRecord auditRecordOf(const SqlConnection& db, const SqlRow& row) {
+  const auto action = auditActionNamed(row.at(5));
+  if (!action) throw RightsStoreError(db.name() + " is malformed: audit action '" + row.at(5) + "'");
+  return {idOf(db, row.at(0)), row.at(1), {folded(row.at(2)), row.at(3), row.at(4), {}}, *action,
+          row.at(6), row.at(7), row.at(8), row.at(9), row.at(10), row.at(11), row.at(12)};
+}
+
+LastChange lastChangeOf(const SqlConnection& db, const SqlRow& row, std::size_t first) {
+  return {idOf(db, row.at(first)), folded(row.at(first + 1)), row.at(first + 2)};
+}
+
+std::optional<KeyRights> SqlAnsweringStore::keyRights(const std::string& user, const std::string& key) {
+  std::lock_guard lock(mutex_);
+  return askKeyRights(*db_, user, key);
+}
+
+std::optional<std::string> SqlAnsweringStore::optionsAnswer(const std::string& procedure) {
+  std::lock_guard lock(mutex_);
+  return askOptions(*db_, procedure);
+}
+
+std::optional<std::string> SqlAnsweringStore::controlAnswer(const std::string& procedure,
+                                                            const std::string& control,
+                                                            const std::string& group) {
+  std::lock_guard lock(mutex_);
+  return askControl(*db_, procedure, control, group);
+}
+
+std::vector<std::string> SqlAnsweringStore::groups() {
+  std::lock_guard lock(mutex_);
+  return askGroups(*db_);
+}
+
+RightsTable SqlAnsweringStore::table() {
+  std::lock_guard lock(mutex_);
+  return readTable(*db_);
+}
+
+}  // namespace wek40
