@@ -112,7 +112,7 @@ int kove_host_main(int argc, char** argv) {
       case host::Mode::SetPassword:
       case host::Mode::RightsHistory:
       case host::Mode::InitServer:
-        return host::runRightsCommand(options);
+        return host::runRightsCommand(options, endSignals);
       case host::Mode::Window:
       case host::Mode::Script:
       case host::Mode::Screenshot:

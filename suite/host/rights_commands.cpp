@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -52,10 +53,32 @@ int dumpRights(const Options& o, const wek40::StoreName& store) {
   return exitDone;
 }
 
-int setPassword(const std::string& userUtf8, const wek40::StoreName& store) {
+// The load runs whole or not at all: a signal is looked for just before the
+// commit, and one that came rolls it back (a store file it was making is not made).
+int loadRights(const std::string& text, const wek40::StoreName& store, CommandEnd& end) {
+  const bool created = store.kind == wek40::StoreKind::File && !std::filesystem::exists(store.name);
+  auto held = end.hold();
+  try {
+    wek40::copyTextIntoStore(text, store, [&end] {
+      if (end.pending()) throw CommandEnd::Interrupted{};
+    });
+  } catch (const CommandEnd::Interrupted&) {
+    end.endForSignal(std::move(held), created ? "the load was rolled back; no store was made"
+                                              : "the load was rolled back; the store is as it was");
+  }
+  if (end.pending()) end.endForSignal(std::move(held), "it came after the rights were loaded");
+  return exitDone;
+}
+
+int setPassword(const std::string& userUtf8, const wek40::StoreName& store, CommandEnd& end) {
   const std::optional<std::string> user = rt::fromUtf8(userUtf8);
   if (!user) throw InputError("the user name is not UTF-8 or holds a character that Windows-1252 lacks");
+  // The prompt turns the echo off: a signal waits until it has it back on, then
+  // ends the command before anything is written.
+  auto held = end.hold();
   const std::string password = readNewPassword(userUtf8);
+  if (end.pending()) end.endForSignal(std::move(held), "no password was changed");
+  held.unlock();
   wek40::setStorePassword(store, *user, password,
                           wek40::callerNow(wek40::systemAccount(), "kove-host --set-password"));
   return exitDone;
@@ -107,19 +130,21 @@ int initServer(const Options& o) {
 
 }  // namespace
 
-int runRightsCommand(const Options& o) {
-  if (o.mode == Mode::InitServer) return initServer(o);
+int runRightsCommand(const Options& o, const SignalWatch& signals) {
+  // The signals stay blocked for the whole process: here they end the command,
+  // at once but for the steps that hold them off.
+  CommandEnd end(signals, o.mode == Mode::LoadRights || o.mode == Mode::SetPassword);
+  if (o.mode == Mode::InitServer) return end.finish(initServer(o));
   const wek40::StoreName store = commandStore(o);
   switch (o.mode) {
     case Mode::LoadRights:
-      wek40::copyTextIntoStore(o.modeFile, store);
-      return exitDone;
+      return end.finish(loadRights(o.modeFile, store, end));
     case Mode::SetPassword:
-      return setPassword(o.modeFile, store);
+      return end.finish(setPassword(o.modeFile, store, end));
     case Mode::RightsHistory:
-      return printHistory(o, store);
+      return end.finish(printHistory(o, store));
     default:
-      return dumpRights(o, store);
+      return end.finish(dumpRights(o, store));
   }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The commands that work on a rights store and end: no menu, no module.
 #include "command_line.hpp"
+#include "signal_watch.hpp"
 
 namespace host {
 
 // --load-rights, --dump-rights, --set-password, --rights-history and --init-server;
 // the exit code. Throws what the configuration, the rights file or the store refuse.
-int runRightsCommand(const Options& options);
+// A signal ends them with 128 + N; a load it cuts short leaves the store as it was.
+int runRightsCommand(const Options& options, const SignalWatch& signals);
 
 }  // namespace host

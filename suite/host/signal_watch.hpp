@@ -3,7 +3,9 @@
 // an orderly end: blocked in every thread and read from a descriptor, so no work
 // runs in a signal handler and the end runs on an ordinary thread.
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace host {
@@ -30,9 +32,11 @@ class SignalWatch {
 };
 
 // A thread that waits for a signal and hands it to onSignal, on that thread.
+// With a gate, the signal is taken only under it: whoever holds the gate holds
+// the signal off, and sees it still pending on the watch's descriptor.
 class SignalThread {
  public:
-  SignalThread(const SignalWatch& watch, std::function<void(int)> onSignal);
+  SignalThread(const SignalWatch& watch, std::function<void(int)> onSignal, std::mutex* gate = nullptr);
   // Stops waiting and joins (unless onSignal is running: it is waited for).
   ~SignalThread();
   SignalThread(const SignalThread&) = delete;
@@ -41,6 +45,37 @@ class SignalThread {
  private:
   int stop_ = -1;
   std::thread thread_;
+};
+
+// A command mode (no menus, no module) ended by a signal: at once, with 128 + N,
+// except while the command holds the end off (a store's load, which must run
+// whole or not at all, a terminal prompt): it then looks for the signal itself.
+class CommandEnd {
+ public:
+  // Thrown by a command that saw a signal, to roll back what it was doing.
+  struct Interrupted {};
+
+  // heldFromStart: the end is held off from here until the first hold() ends.
+  explicit CommandEnd(const SignalWatch& watch, bool heldFromStart = false);
+  ~CommandEnd();
+  CommandEnd(const CommandEnd&) = delete;
+  CommandEnd& operator=(const CommandEnd&) = delete;
+
+  // A signal waits while the lock is held: it stays pending on the watch.
+  [[nodiscard]] std::unique_lock<std::mutex> hold();
+  // Whether a signal waits.
+  bool pending() const;
+  // Ends the process for the waiting signal, saying why on stderr; held is the
+  // command's hold, kept so the signal thread cannot end it first without a word.
+  [[noreturn]] void endForSignal(std::unique_lock<std::mutex> held, const std::string& note);
+  // The command's exit code, unless a signal came that has not ended it yet.
+  int finish(int code);
+
+ private:
+  const SignalWatch& watch_;
+  std::mutex gate_;
+  std::unique_lock<std::mutex> heldFromStart_;
+  std::optional<SignalThread> thread_;  // last: stopped before the gate goes
 };
 
 }  // namespace host

@@ -43,6 +43,8 @@ void WindowTap::waitUntil(rt::Wakeup& wakeup, const std::function<bool()>& ready
 
 void WindowTap::wake(rt::Wakeup& wakeup) { inner_->wake(wakeup); }
 
+void WindowTap::endWaits() { inner_->endWaits(); }
+
 void WindowTap::setObserver(std::shared_ptr<Observer> observer) {
   std::lock_guard lock(mutex_);
   observer_ = std::move(observer);

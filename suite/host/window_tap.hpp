@@ -33,6 +33,7 @@ class WindowTap : public rt::Backend {
   int message(const rt::MessageRequest& request) override;
   void waitUntil(rt::Wakeup& wakeup, const std::function<bool()>& ready) override;
   void wake(rt::Wakeup& wakeup) override;
+  void endWaits() override;
 
   void setObserver(std::shared_ptr<Observer> observer);
   const std::shared_ptr<rt::Backend>& inner() const { return inner_; }

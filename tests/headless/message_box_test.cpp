@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <vector>
 
 #include "headless/headless.hpp"
+#include "rt/thread.hpp"
 #include "test_window.hpp"
 
 namespace {
@@ -72,6 +74,41 @@ TEST_F(AskingWindow, ABoxLeftUnansweredIsClosedWithNoButton) {
   EXPECT_EQ(answers, std::vector<int>{0});
   ASSERT_EQ(user.messages().size(), 1u);
   EXPECT_EQ(user.messages()[0].answer, 0);
+}
+
+// What the procedures of the test below were answered, in the order they were.
+std::mutex answeredMutex;
+std::vector<int> answeredAtEnd;
+
+void askTwice() {
+  for (const char* question : {"Primera", "Segunda"}) {
+    const int answer = rt::MESSAGE(question, "Fin", rt::icon::Question, rt::button::Yes | rt::button::No);
+    std::lock_guard lock(answeredMutex);
+    answeredAtEnd.push_back(answer);
+  }
+}
+
+// The end of the process never waits on a box: the one showing and one asked
+// behind it (shown, or asked as the end begins) return with no answer, and a box
+// asked while the end runs is never shown, however long a box would wait.
+TEST(MessageAtTheEnd, EveryWaitingBoxReturnsWithNoAnswerAndNoneIsShownAfter) {
+  headless::ScriptedUser user;
+  user.backend().setAnswerTimeout(std::chrono::hours(1));
+  answeredAtEnd.clear();
+  ASSERT_GT(rt::START("asks", &askTwice, 64 * 1024), 0);
+  EXPECT_EQ(user.waitForMessage().text, "Primera");
+  ASSERT_GT(rt::START("asks too", &askTwice, 64 * 1024), 0);
+  EXPECT_TRUE(rt::shutdown(10s));
+  {
+    std::lock_guard lock(answeredMutex);
+    EXPECT_EQ(answeredAtEnd, (std::vector<int>{0, 0, 0, 0}));
+  }
+  const auto seen = user.messages();
+  ASSERT_FALSE(seen.empty());
+  for (const auto& box : seen) {
+    EXPECT_EQ(box.request.text, "Primera");
+    EXPECT_EQ(box.answer, 0);
+  }
 }
 
 TEST(MessageWait, TimesOutWhenNoBoxAppears) {

@@ -13,9 +13,11 @@
 #include <condition_variable>
 #include <deque>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "fixture.hpp"
+#include "rt/thread.hpp"
 #include "qtview/translations.hpp"
 #include "rt/window.hpp"
 
@@ -97,6 +99,18 @@ class Owner {
 };
 
 QMessageBox* openBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
+
+// The procedures' questions of the test of the runtime's end, and what each was answered.
+std::mutex endAnswersMutex;
+std::vector<int> endAnswers;
+
+void askAtTheEnd() {
+  for (const char* question : {"Primera", "Segunda"}) {
+    const int answer = rt::MESSAGE(question, "Fin", rt::icon::Question, rt::button::Yes | rt::button::No);
+    std::lock_guard lock(endAnswersMutex);
+    endAnswers.push_back(answer);
+  }
+}
 
 }  // namespace
 
@@ -308,6 +322,21 @@ class BackendTest : public QObject {
     QCOMPARE(answer.get(), 0);
     QCOMPARE(rt::MESSAGE("Despues", "Fin"), 0);  // asked after the end: answered at once
     rt::setBackend(previous);
+  }
+
+  // The runtime's end, with the view still running: the box a procedure waits on
+  // returns with no answer and goes away, and its next box is never shown.
+  void theEndOfTheRuntimeClosesTheBoxesItsThreadsWaitOn() {
+    endAnswers.clear();
+    QVERIFY(rt::START("asks", &askAtTheEnd, 64 * 1024) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(openBox() != nullptr, bound);
+    QCOMPARE(openBox()->text(), QStringLiteral("Primera"));
+    QVERIFY(rt::shutdown(std::chrono::seconds(10)));
+    {
+      std::lock_guard lock(endAnswersMutex);
+      QCOMPARE(endAnswers, (std::vector<int>{0, 0}));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(openBox() == nullptr, bound);
   }
 };
 

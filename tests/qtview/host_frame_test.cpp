@@ -1,16 +1,22 @@
 // The host's frame: its keyboard, and the log lines of what the menus start and end.
 #include <QAction>
+#include <QApplication>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
+#include <chrono>
 
 #include "activity_log.hpp"
 #include "fixture.hpp"
 #include "host_window.hpp"
 #include "rt/thread.hpp"
 #include "rt/window.hpp"
+#include "wek40/wek40.hpp"
 
 namespace {
 
@@ -23,6 +29,23 @@ rt::JournalEntry entry(std::string call, std::vector<std::string> args) {
   return e;
 }
 
+QMessageBox* openBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
+
+// The security definition's fields for the menu's five controls, and the rows
+// of a right's choices.
+constexpr int firstRight = 6;
+constexpr LONG disabledRow = 3;  // Deshabilitado, saved as 1D
+
+void chooseFirstRight(int window, LONG row) {
+  rt::Event e;
+  e.field = firstRight;
+  e.position = row;
+  e.code = rt::event::NewSelection;
+  rt::postEvent(window, e);
+  e.code = rt::event::Accepted;
+  rt::postEvent(window, e);
+}
+
 }  // namespace
 
 class HostFrameTest : public QObject {
@@ -32,6 +55,38 @@ class HostFrameTest : public QObject {
   std::unique_ptr<host::HostWindow> frame_;
 
   QString logged() const { return frame_->findChild<QPlainTextEdit*>()->toPlainText(); }
+
+  bool leave(const QString& how) {
+    frame_->activateWindow();
+    // A shortcut reaches the active window only.
+    if (!QTest::qWaitForWindowActive(frame_.get())) return false;
+    if (how == QStringLiteral("Salir")) {
+      for (QAction* action : frame_->findChildren<QAction*>()) {
+        if (action->text() == QStringLiteral("&Salir")) action->trigger();
+      }
+    } else if (how == QStringLiteral("Ctrl+Q")) {
+      QTest::keyClick(frame_.get(), Qt::Key_Q, Qt::ControlModifier);
+    } else {
+      frame_->close();
+    }
+    return true;
+  }
+  // The security definition opened from a menu, with the right of ?Button1 for
+  // the group shown (no group's answer is 1D) changed and not saved.
+  int securityDefinitionWithAChange() {
+    const int menu = fixture::openMenu();
+    if (menu == 0) return 0;
+    fixture::treeOf(menu)->setFocus();
+    QTest::keyClick(fixture::treeOf(menu), Qt::Key_F12, Qt::AltModifier);
+    if (!QTest::qWaitFor([] { return openBox() != nullptr; }, bound)) return 0;
+    openBox()->button(QMessageBox::Yes)->click();
+    if (!QTest::qWaitFor([] { return !rt::openWindows("WEK045").empty(); }, bound)) return 0;
+    const int window = rt::openWindows("WEK045").front();
+    if (!fixture::settle(window)) return 0;
+    chooseFirstRight(window, disabledRow);
+    if (!QTest::qWaitFor([] { return !rt::unsavedWindows().empty(); }, bound)) return 0;
+    return window;
+  }
 
  private slots:
   void init() {
@@ -133,6 +188,68 @@ class HostFrameTest : public QObject {
     SETTLE(menu);
     QVERIFY(fixture::viewOf(menu) != nullptr);
     QVERIFY(!logged().contains(QStringLiteral("«Sistema de Hojas de Vida»")));
+  }
+
+  // Leaving the frame with unsaved changes in the security definition asks
+  // first, as closing that window does: Sí saves, No drops, and Cancelar or a
+  // save that fails keeps the window, the frame and the session.
+  void leavingWithUnsavedRightsAsksFirst_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<bool>("leaves");
+    QTest::addColumn<bool>("saved");  // the group's answer for ?Button1 is the change
+    for (const char* how : {"Salir", "Ctrl+Q", "close"}) {
+      QTest::addRow("%s, Si saves", how) << how << QMessageBox::Yes << false << true << true;
+      QTest::addRow("%s, No drops", how) << how << QMessageBox::No << false << true << false;
+      QTest::addRow("%s, Cancelar stays", how) << how << QMessageBox::Cancel << false << false << false;
+      QTest::addRow("%s, a failed save stays", how) << how << QMessageBox::Yes << true << false << false;
+    }
+  }
+  void leavingWithUnsavedRightsAsksFirst() {
+    using namespace std::chrono_literals;
+    QFETCH(QString, how);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, saveFails);
+    QFETCH(bool, leaves);
+    QFETCH(bool, saved);
+    const int window = securityDefinitionWithAChange();
+    QVERIFY(window != 0);
+    QSignalSpy left(frame_.get(), &host::HostWindow::left);
+    if (saveFails) wek40::unloadRights();
+    QVERIFY(leave(how));
+    QTRY_VERIFY_WITH_TIMEOUT(openBox() != nullptr, bound);
+    const QString asked = openBox()->text();
+    const QString before = QStringLiteral("Hay cambios sin guardar en los derechos del grupo ");
+    const QString after = QStringLiteral(".\n¿Desea guardarlos antes de cerrar?");
+    QVERIFY2(asked.startsWith(before) && asked.endsWith(after), qPrintable(asked));
+    const std::string group = asked.mid(before.size(), asked.size() - before.size() - after.size()).toStdString();
+    openBox()->button(answer)->click();
+    if (saveFails) {
+      QTRY_VERIFY_WITH_TIMEOUT(openBox() && openBox()->text().startsWith(QStringLiteral("No se pudieron guardar")),
+                               bound);
+      openBox()->button(QMessageBox::Ok)->click();
+    }
+    if (leaves) {
+      QTRY_COMPARE_WITH_TIMEOUT(left.count(), 1, bound);
+      QVERIFY(rt::openWindows("WEK045").empty());
+      QVERIFY(!frame_->isVisible());
+    } else {
+      QTRY_VERIFY_WITH_TIMEOUT(logged().contains(QStringLiteral("No se salió: una ventana sigue con cambios sin guardar")),
+                               bound);
+      QVERIFY(rt::waitWindowIdle(window, 0ms));
+      QCOMPARE(left.count(), 0);
+      QVERIFY(frame_->isVisible());
+      // Asked again at the next leave, which No then ends.
+      QVERIFY(leave(how));
+      QTRY_VERIFY_WITH_TIMEOUT(openBox() != nullptr, bound);
+      openBox()->button(QMessageBox::No)->click();
+      QTRY_COMPARE_WITH_TIMEOUT(left.count(), 1, bound);
+    }
+    if (saveFails) wek40::loadRightsFile(fixture::scratch("rights.ini"));
+    QCOMPARE(wek40::controlAnswer("Kove:TreeApp", "?Button1", group) == "1D", saved);
+    // What was saved holds for the run: the next case starts from the file again.
+    wek40::loadRightsFile(fixture::scratch("rights.ini"));
   }
 
   void journalEntriesBecomeSpanishLines_data() {

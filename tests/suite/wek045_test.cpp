@@ -15,6 +15,7 @@
 #include "headless/headless.hpp"
 #include "rights_fixture.hpp"
 #include "rt/definition.hpp"
+#include "rt/thread.hpp"
 #include "rt/window.hpp"
 #include "wek40/rights_store.hpp"
 
@@ -488,6 +489,69 @@ TEST_F(Wek045OnStore, RefusingToReadAgainKeepsTheChangesUnsaved) {
   EXPECT_FALSE(control(id, "?Guardar").disabled);
   EXPECT_EQ(wek40::controlAnswer("Kove:TreeApp", "?loc:find", "OPE"), "0 ");
   user.answerNextMessage(rt::button::No);
+  closeAndWait(id);
+}
+
+enum class EndsAt { Changes, Question, FailedSave };
+
+struct EndCase {
+  const char* name;
+  EndsAt at;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class Wek045End : public Wek045Test, public testing::WithParamInterface<EndCase> {};
+
+// Stands for the menu's thread, which the end waits for: the window runs on the
+// test's own thread here.
+void untilTheSecurityWindowCloses() {
+  while (!rt::openWindows("WEK045").empty()) std::this_thread::yield();
+}
+
+// The end of the process closes the window whatever it waits on (nothing, the
+// question of its close, the box of a failed save): nobody is left to answer, so
+// the changes are dropped, never saved, and the journal says which.
+TEST_P(Wek045End, DropsTheChangesAndSaysWhich) {
+  user.backend().setAnswerTimeout(std::chrono::hours(1));
+  load(twoGroups);
+  const int id = open();
+  choose(id, "?Derecho4", "Oculto");
+  if (GetParam().at == EndsAt::Question) {
+    user.press(id, field(id, "?Cerrar"));
+    EXPECT_EQ(user.waitForMessage().icon, rt::icon::Question);
+  } else if (GetParam().at == EndsAt::FailedSave) {
+    wek40::unloadRights();
+    user.press(id, field(id, "?Guardar"));
+    EXPECT_EQ(user.waitForMessage().icon, rt::icon::Hand);
+  }
+  EXPECT_EQ(rt::unsavedWindows(), std::vector<int>{id});
+  ASSERT_GT(rt::START("menu", &untilTheSecurityWindowCloses, 64 * 1024), 0);
+  ASSERT_TRUE(rt::shutdown(std::chrono::seconds(10)));
+  user.waitForClose(id);
+  caller.join();
+  const auto dropped = rt::journal().entries("WEK045.DROP");
+  ASSERT_EQ(dropped.size(), 1u);
+  EXPECT_EQ(dropped[0].args, (Args{"Kove:TreeApp", "ADM", "?Button4=1 "}));
+  EXPECT_TRUE(rt::journal().entries("WEK045.SAVE").empty());
+  if (GetParam().at == EndsAt::FailedSave) load(twoGroups);
+  EXPECT_EQ(answers("ADM"), (Args{"1 ", "1D", "2X", "2 ", "0 "}));
+}
+
+INSTANTIATE_TEST_SUITE_P(WaitingFor, Wek045End,
+                         testing::Values(EndCase{"Nothing", EndsAt::Changes}, EndCase{"TheQuestion", EndsAt::Question},
+                                         EndCase{"AFailedSavesBox", EndsAt::FailedSave}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A window marks itself unsaved while a change waits, and no longer once saved.
+TEST_F(Wek045Test, IsMarkedUnsavedWhileAChangeWaits) {
+  load(twoGroups);
+  const int id = open();
+  EXPECT_TRUE(rt::unsavedWindows().empty());
+  choose(id, "?Derecho4", "Oculto");
+  EXPECT_EQ(rt::unsavedWindows(), std::vector<int>{id});
+  press(id, "?Guardar");
+  EXPECT_TRUE(rt::unsavedWindows().empty());
   closeAndWait(id);
 }
 

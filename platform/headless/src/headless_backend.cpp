@@ -2,6 +2,7 @@
 
 #include "headless/headless.hpp"
 #include "headless_impl.hpp"
+#include "rt/thread.hpp"
 
 namespace headless {
 
@@ -39,12 +40,15 @@ int HeadlessBackend::message(const rt::MessageRequest& request) {
   const std::uint64_t ticket = d.nextTicket++;
   d.showing.push_back({ticket, request});
   d.changed.notify_all();
-  // Answers go to the boxes in the order they appeared.
+  // Answers go to the boxes in the order they appeared. The end of the process
+  // closes every box unanswered (endWaits wakes this wait once it has begun).
+  bool ending = false;
   const bool answered = d.changed.wait_for(lock, d.answerTimeout, [&] {
-    return !d.answers.empty() && d.showing.front().ticket == ticket;
+    ending = rt::shuttingDown();
+    return ending || (!d.answers.empty() && d.showing.front().ticket == ticket);
   });
   int answer = 0;
-  if (answered) {
+  if (answered && !ending) {
     answer = d.answers.front();
     d.answers.pop_front();
   }
@@ -53,6 +57,12 @@ int HeadlessBackend::message(const rt::MessageRequest& request) {
   d.answered.push_back({request, answer});
   d.changed.notify_all();
   return answer;
+}
+
+void HeadlessBackend::endWaits() {
+  // Under the lock: a box between its check and its wait is not missed.
+  { std::lock_guard lock(impl_->mutex); }
+  impl_->changed.notify_all();
 }
 
 void HeadlessBackend::setAnswerTimeout(std::chrono::milliseconds timeout) {

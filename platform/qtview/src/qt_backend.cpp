@@ -14,6 +14,7 @@
 
 #include "doorbell.hpp"
 #include "message_box.hpp"
+#include "rt/thread.hpp"
 #include "window_view.hpp"
 
 namespace qtview {
@@ -35,9 +36,13 @@ class Answer {
     ready_.wait(lock, [this] { return value_.has_value(); });
     return *value_;
   }
+  bool given() const {
+    std::lock_guard lock(mutex_);
+    return value_.has_value();
+  }
 
  private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable ready_;
   std::optional<int> value_;
 };
@@ -78,6 +83,8 @@ struct QtBackend::Impl {
   mutable std::mutex mutex;
   std::vector<Report> queue;  // guarded by mutex
   bool closing = false;       // guarded by mutex
+  // Every answer a thread may still wait for; guarded by mutex.
+  std::vector<std::weak_ptr<Answer>> owed;
   std::atomic<int> guiWaiting{0};
   std::unique_ptr<Doorbell> doorbell;
 
@@ -93,9 +100,20 @@ struct QtBackend::Impl {
   // Any thread. The doorbell rings once per batch: a drain takes the whole queue.
   void hand(Report report) {
     std::lock_guard lock(mutex);
-    if (closing) {
-      if (auto* asked = std::get_if<Asked>(&report)) asked->answer->give(0);
+    auto* asked = std::get_if<Asked>(&report);
+    // Checked under the lock endWaits takes: a box asked as the end begins is
+    // either answered here or by endWaits.
+    if (asked && rt::shuttingDown()) {
+      asked->answer->give(0);
       return;
+    }
+    if (closing) {
+      if (asked) asked->answer->give(0);
+      return;
+    }
+    if (asked) {
+      std::erase_if(owed, [](const std::weak_ptr<Answer>& a) { return a.expired(); });
+      owed.push_back(asked->answer);
     }
     const bool ring = queue.empty();
     queue.push_back(std::move(report));
@@ -107,6 +125,10 @@ struct QtBackend::Impl {
     {
       std::lock_guard lock(mutex);
       batch.swap(queue);
+    }
+    // A box answered by endWaits goes away with its answer.
+    for (OpenBox& open : boxes) {
+      if (!open.finished && open.answer->given()) open.box->reject();
     }
     // The changes of one window in a batch are drawn once, after the last of them.
     std::map<int, std::size_t> lastChange;
@@ -216,6 +238,19 @@ int QtBackend::message(const rt::MessageRequest& request) {
   auto answer = std::make_shared<Answer>();
   impl_->hand(Asked{request, answer});
   return answer->wait();
+}
+
+void QtBackend::endWaits() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    for (const std::weak_ptr<Answer>& owed : impl_->owed) {
+      if (auto answer = owed.lock()) answer->give(0);
+    }
+    impl_->owed.clear();
+    if (impl_->closing) return;
+  }
+  // The drain closes the boxes that show them.
+  impl_->doorbell->ringDrain();
 }
 
 void QtBackend::waitUntil(rt::Wakeup& wakeup, const std::function<bool()>& ready) {

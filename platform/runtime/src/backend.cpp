@@ -35,6 +35,8 @@ void Backend::waitUntil(Wakeup& wakeup, const std::function<bool()>& ready) { wa
 
 void Backend::wake(Wakeup& wakeup) { wakeup.notify(); }
 
+void Backend::endWaits() {}
+
 namespace {
 
 // No screen and no user: windows run, message boxes are closed unanswered.

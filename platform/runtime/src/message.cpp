@@ -7,6 +7,8 @@ namespace rt {
 
 int MESSAGE(std::string_view text, std::string_view caption, int icon, int buttons,
             int defaultButton, int style) {
+  // A box asked while the process ends would hold the end: none is shown.
+  if (shuttingDown()) return 0;
   MessageRequest request;
   request.text = std::string(text);
   request.caption = std::string(caption);

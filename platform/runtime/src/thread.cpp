@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "never_destroyed.hpp"
+#include "rt/backend.hpp"
 #include "rt/events.hpp"
 #include "rt/journal.hpp"
 #include "rt/window.hpp"
@@ -323,6 +324,8 @@ int liveThreads() { return registry().live(); }
 
 bool shutdown(std::chrono::milliseconds timeout) {
   beginClosingAll();
+  // A thread waiting on a box would never see its window's close.
+  backend()->endWaits();
   const bool ended = registry().awaitNoneLive(timeout);
   endClosingAll();
   return ended;

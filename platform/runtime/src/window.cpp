@@ -317,6 +317,8 @@ void Window::post(int code, int field) {
 
 void Window::post(Event e) { impl_->channel->post(std::move(e)); }
 
+void Window::markUnsaved(bool unsaved) { impl_->channel->setUnsaved(unsaved); }
+
 void Window::pressKey(int keycode) {
   Event e;
   e.code = event::PressedKey;

@@ -107,6 +107,16 @@ std::map<int, LONG> WindowChannel::takeFirstVisible() {
   return std::exchange(firstVisible_, {});
 }
 
+void WindowChannel::setUnsaved(bool unsaved) {
+  std::lock_guard lock(mutex_);
+  unsaved_ = unsaved;
+}
+
+bool WindowChannel::unsaved() const {
+  std::lock_guard lock(mutex_);
+  return unsaved_;
+}
+
 namespace {
 
 struct OpenWindows {
@@ -194,6 +204,16 @@ std::vector<int> openWindows(std::string_view label) {
   std::lock_guard lock(r.mutex);
   for (const auto& [id, channel] : r.byId) {
     if (label.empty() || sameTextNoCase(channel->label(), label)) ids.push_back(id);
+  }
+  return ids;
+}
+
+std::vector<int> unsavedWindows() {
+  std::vector<int> ids;
+  OpenWindows& r = openRegistry();
+  std::lock_guard lock(r.mutex);
+  for (const auto& [id, channel] : r.byId) {
+    if (channel->unsaved()) ids.push_back(id);
   }
   return ids;
 }

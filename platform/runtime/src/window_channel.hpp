@@ -47,6 +47,10 @@ class WindowChannel {
   void dropEdit(int field);
   std::map<int, std::string> takeEdits();
 
+  // Whether the owner holds changes not yet saved (any thread).
+  void setUnsaved(bool unsaved);
+  bool unsaved() const;
+
   // A view's first visible row of a list (any thread).
   void reportFirstVisible(int field, LONG row);
   std::optional<LONG> reportedFirstVisible(int field) const;
@@ -62,6 +66,7 @@ class WindowChannel {
   std::deque<Event> queue_;
   enum class State { Created, Open, Closed } state_ = State::Created;
   bool idle_ = false;
+  bool unsaved_ = false;
   std::map<int, std::string> edits_;
   std::map<int, LONG> firstVisible_;
 };

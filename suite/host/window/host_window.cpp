@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "qtview/qt_backend.hpp"
 #include "rt/events.hpp"
 #include "rt/thread.hpp"
+#include "rt/window.hpp"
 #include "suite/contract.hpp"
 
 namespace host {
@@ -71,6 +73,8 @@ HostWindow::HostWindow(const MenuLauncher& launcher) : launcher_(launcher), inbo
   const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
   const QSize room = screen ? screen->availableGeometry().size() - QSize(title, 2 * title) : QSize(640, 320);
   resize(QSize(640, 320).boundedTo(room));
+  askedCheck_.setInterval(50);
+  connect(&askedCheck_, &QTimer::timeout, this, &HostWindow::checkAsked);
 }
 
 HostWindow::~HostWindow() {
@@ -150,8 +154,42 @@ void HostWindow::showEvent(QShowEvent* event) {
 }
 
 void HostWindow::closeEvent(QCloseEvent* event) {
+  if (asked_.empty()) asked_ = rt::unsavedWindows();
+  if (!asked_.empty()) {
+    // Their owners ask their users; the frame leaves once every one has closed.
+    event->ignore();
+    if (!askedCheck_.isActive()) {
+      rt::Event close;
+      close.code = rt::event::CloseWindow;
+      for (int id : asked_) rt::postEvent(id, close);
+      askedCheck_.start();
+    }
+    return;
+  }
   QMainWindow::closeEvent(event);
   emit left();
+}
+
+void HostWindow::checkAsked() {
+  using namespace std::chrono_literals;
+  bool stayed = false;
+  std::erase_if(asked_, [&](int id) {
+    // Idle (a closed window counts as idle too) and still open, with the close
+    // posted and taken: its owner turned it down.
+    const bool idle = rt::waitWindowIdle(id, 0ms);
+    const std::vector<int> open = rt::openWindows();
+    if (std::find(open.begin(), open.end(), id) == open.end()) return true;
+    stayed = stayed || idle;
+    return false;
+  });
+  if (!stayed && !asked_.empty()) return;
+  askedCheck_.stop();
+  if (stayed) {
+    asked_.clear();
+    log(QStringLiteral("No se salió: una ventana sigue con cambios sin guardar"));
+    return;
+  }
+  close();
 }
 
 }  // namespace host

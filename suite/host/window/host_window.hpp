@@ -3,7 +3,9 @@
 // logs what thread 1 is told and what the menus start and end. Every action is in
 // the menu bar, with its shortcut, and in the toolbar.
 #include <QMainWindow>
+#include <QTimer>
 #include <memory>
+#include <vector>
 
 #include "menu_launcher.hpp"
 #include "rt/journal.hpp"
@@ -34,7 +36,9 @@ class HostWindow : public QMainWindow {
 
  signals:
   // The frame was closed ("Salir", Ctrl+Q or its close button): the session ends,
-  // its menus and procedures with it.
+  // its menus and procedures with it. Windows holding unsaved changes are asked
+  // to close first, as the user closing each would; one that stays open (its
+  // user chose to stay, or its save failed) keeps the frame and the session.
   void left();
 
  protected:
@@ -45,11 +49,14 @@ class HostWindow : public QMainWindow {
   struct Inbox;
   void addActions();
   Q_INVOKABLE void takeJournalLines();
+  void checkAsked();
 
   const MenuLauncher& launcher_;
   QPlainTextEdit* log_;
   std::shared_ptr<Inbox> inbox_;
   qtview::QtBackend* backend_ = nullptr;
+  std::vector<int> asked_;  // windows asked to close before the frame leaves
+  QTimer askedCheck_;       // looks at them until each closed or stayed
 };
 
 // The log line of one notification to thread 1.

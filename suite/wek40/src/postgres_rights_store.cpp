@@ -120,7 +120,8 @@ class PostgresRightsStore : public SqlAnsweringStore {
     db_->prepare(statements);
   }
 
-  void replace(const RightsTable& table, const Caller& caller) override {
+  void replace(const RightsTable& table, const Caller& caller,
+               const std::function<void()>& beforeCommit) override {
     JsonRows keys;
     for (const auto& [user, rights] : table.users) {
       for (const auto& [key, r] : rights)
@@ -138,6 +139,8 @@ class PostgresRightsStore : public SqlAnsweringStore {
     JsonRows groupRows;
     for (const std::string& group : groups) groupRows.row().text(group);
     std::lock_guard lock(mutex_);
+    // The server's function is the transaction: nothing is written before it runs.
+    if (beforeCommit) beforeCommit();
     db_->run(ReplaceStore,
              {keys.done(), options.done(), controls.done(), groupRows.done(), caller.machine, caller.program});
   }

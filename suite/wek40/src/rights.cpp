@@ -138,12 +138,13 @@ void loadRightsStore(const StoreName& store) {
 
 void unloadRights() { setStore(nullptr); }
 
-void copyTextIntoStore(const std::string& textFile, const StoreName& store) {
+void copyTextIntoStore(const std::string& textFile, const StoreName& store,
+                       const std::function<void()>& beforeCommit) {
   const RightsTable table = readRightsFile(textFile);
   const Caller loading = keyedCaller(callerNow(systemAccount(), "kove-host --load-rights"));
-  const auto fill = [&](RightsStore& made) { made.replace(table, loading); };
+  const auto fill = [&](RightsStore& made) { made.replace(table, loading, beforeCommit); };
   if (store.kind == StoreKind::File && createStoreFile(store.name, fill)) return;
-  openStore(store, true)->replace(table, loading);
+  openStore(store, true)->replace(table, loading, beforeCommit);
 }
 
 void createStoreFileFrom(const std::string& textFile, const std::string& storeFile,

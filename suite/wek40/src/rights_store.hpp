@@ -9,6 +9,7 @@
 // connection's role, and setPassword() is refused (roles' passwords are the
 // server's, set with ALTER ROLE by its administrator). Both write the audit
 // record of a change in the same transaction as the change.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,7 +38,10 @@ class RightsStore {
   // The whole store, and replacing it whole: one transaction, with an audit
   // record for every row that changes. Users and passwords are left alone.
   virtual RightsTable table() = 0;
-  virtual void replace(const RightsTable& table, const Caller& caller) = 0;
+  // beforeCommit (when set) runs in the transaction just before it commits;
+  // what it throws rolls it back.
+  virtual void replace(const RightsTable& table, const Caller& caller,
+                       const std::function<void()>& beforeCommit = {}) = 0;
   // Sets the answers of controls of one procedure for one group, with their
   // audit records: one transaction. readAt is the group's last change when the
   // caller read it (nothing: it had none); when the group has changed since (a

@@ -7,6 +7,7 @@
 #include "rt/events.hpp"
 #include "rt/journal.hpp"
 #include "rt/text.hpp"
+#include "rt/thread.hpp"
 #include "rt/window.hpp"
 #include "denta/session.hpp"
 #include "wek40/rights_store.hpp"
@@ -96,7 +97,12 @@ BYTE SecurityForm::TakeNewSelection() {
 }
 
 BYTE SecurityForm::TakeCloseEvent() {
-  if (!settleUnsaved("antes de cerrar")) return wl::level::Notify;
+  // While the process ends nobody is left to answer: the changes are dropped, and said.
+  if (rt::shuttingDown()) {
+    dropUnsaved();
+  } else if (!settleUnsaved("antes de cerrar")) {
+    return wl::level::Notify;
+  }
   return WindowManager::TakeCloseEvent();
 }
 
@@ -194,6 +200,16 @@ void SecurityForm::showLastChange() {
                             : std::string("Sin cambios registrados."));
 }
 
+void SecurityForm::dropUnsaved() {
+  if (!unsaved()) return;
+  std::vector<std::string> dropped{procedure_, groupName()};
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    if (chosen_[i] != choiceOf(saved_[i])) dropped.push_back(controls_[i] + "=" + std::string(answerOf(chosen_[i])));
+  }
+  rt::journal().record(std::string(droppedCall), std::move(dropped));
+  for (std::size_t i = 0; i < chosen_.size(); ++i) chosen_[i] = choiceOf(saved_[i]);
+}
+
 bool SecurityForm::settleUnsaved(std::string_view before) {
   if (!unsaved()) return true;
   const int answer = rt::MESSAGE("Hay cambios sin guardar en los derechos del grupo " + groupName() +
@@ -207,6 +223,7 @@ bool SecurityForm::settleUnsaved(std::string_view before) {
 
 void SecurityForm::showState(const std::string& status) {
   window()->setText(fields_.status(), status);
+  window()->markUnsaved(unsaved());
   if (unsaved()) {
     window()->enable(fields_.save());
   } else {

@@ -54,6 +54,8 @@ class SecurityForm : public wl::WindowManager {
   // With unsaved changes, asks whether to save them first; true when the caller
   // may go on (saved, or the changes are to be dropped).
   bool settleUnsaved(std::string_view before);
+  // Records in the journal the changes not saved, and forgets them.
+  void dropUnsaved();
   void showState(const std::string& status);
   // The group changed since it was read: says who changed it and when, and
   // offers to read it again (dropping the changes made here).

@@ -283,7 +283,8 @@ class SqlRightsStore : public SqlAnsweringStore {
     db_->prepare(statements);
   }
 
-  void replace(const RightsTable& table, const Caller& caller) override {
+  void replace(const RightsTable& table, const Caller& caller,
+               const std::function<void()>& beforeCommit) override {
     std::lock_guard lock(mutex_);
     inTransaction(*db_, [&] {
       auditReplacing(wholeTable(), table, caller);
@@ -303,6 +304,7 @@ class SqlRightsStore : public SqlAnsweringStore {
         db_->run(AddGroup, {group});
       }
       for (const auto& group : table.groups) db_->run(AddGroup, {group});
+      if (beforeCommit) beforeCommit();
     });
   }
 

@@ -10,6 +10,9 @@
 namespace wek40 {
 
 inline constexpr std::string_view securityWindowLabel = "WEK045";
+// The journal's call for changes dropped unsaved as the process ends: the
+// procedure, the group, then control=answer for each change.
+inline constexpr std::string_view droppedCall = "WEK045.DROP";
 
 // Field numbers of the window for a number of control rows (rows 1-based).
 struct SecurityFields {

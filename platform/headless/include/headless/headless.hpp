@@ -60,6 +60,7 @@ class KOVE_API HeadlessBackend : public rt::Backend {
   void changed(const rt::WindowChange& change) override;
   void closed(int windowId) override;
   int message(const rt::MessageRequest& request) override;
+  void endWaits() override;
   // How long a box waits for an answer before it is closed with 0 (defaultTimeout).
   void setAnswerTimeout(std::chrono::milliseconds timeout);
 

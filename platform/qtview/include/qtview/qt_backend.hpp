@@ -27,6 +27,8 @@ class KOVE_API QtBackend : public rt::Backend {
   // Blocks the asking thread until the box is answered on the GUI thread; on the
   // GUI thread the box is shown at once.
   int message(const rt::MessageRequest& request) override;
+  // Any thread: every box a thread waits on is answered 0 and closed.
+  void endWaits() override;
   // On the GUI thread a nested event loop runs until ready() holds.
   void waitUntil(rt::Wakeup& wakeup, const std::function<bool()>& ready) override;
   void wake(rt::Wakeup& wakeup) override;

@@ -126,8 +126,11 @@ class KOVE_API Backend {
   virtual void changed(const WindowChange& change) = 0;
   virtual void closed(int windowId) = 0;
   // Blocks the asking thread until the user answers; returns the button pressed,
-  // or 0 when the box was closed without one.
+  // or 0 when the box was closed without one. While the runtime shuts down
+  // (shuttingDown()) a box returns 0 at once: nothing waiting may hold the end.
   virtual int message(const MessageRequest& request) = 0;
+  // Called by shutdown once shuttingDown() holds: every box still waiting returns 0.
+  virtual void endWaits();
   // Waits on the calling thread until ready() holds; the runtime calls wake() with
   // the same wakeup from any thread after something that may make it hold. The
   // default sleeps on the wakeup; a GUI backend pumps its own loop on the GUI thread.
@@ -140,7 +143,8 @@ class KOVE_API Backend {
 KOVE_API void setBackend(std::shared_ptr<Backend> backend);
 KOVE_API std::shared_ptr<Backend> backend();
 
-// MESSAGE: shows a message box through the backend and returns its answer.
+// MESSAGE: shows a message box through the backend and returns its answer; 0
+// without showing it while the runtime shuts down.
 KOVE_API int MESSAGE(std::string_view text, std::string_view caption = {}, int icon = icon::None,
                      int buttons = button::Ok, int defaultButton = 0, int style = 0);
 

@@ -106,6 +106,10 @@ class KOVE_API Window {
   bool alerted(int keycode) const;
   std::vector<int> alertedKeys() const;
 
+  // Marks the window as holding changes not yet saved, or no longer: whoever
+  // ends the program asks such a window to close first (unsavedWindows).
+  void markUnsaved(bool unsaved);
+
   // Queues an event for the window (any thread).
   void post(int code, int field = 0);
   void post(Event e);
@@ -133,6 +137,8 @@ KOVE_API std::shared_ptr<const WindowDef> callingWindowDefinition();
 KOVE_API bool postEvent(int windowId, Event e);
 // Ids of the open windows created from a window label (any thread).
 KOVE_API std::vector<int> openWindows(std::string_view label = {});
+// Ids of the open windows marked as holding unsaved changes (any thread).
+KOVE_API std::vector<int> unsavedWindows();
 // A view reports a control's edited value before it is accepted (any thread).
 KOVE_API void reportEdit(int windowId, int field, std::string value);
 // Waits until the window's owner waits for an event with none queued, or the

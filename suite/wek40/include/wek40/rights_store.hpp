@@ -4,6 +4,7 @@
 // rights store").
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -128,8 +129,11 @@ KOVE_API void loadRightsStore(const StoreName& store);
 
 // Replaces the rights of a store with those of a text rights file, in one
 // transaction; a store file is created when missing. Throws RightsFileError for
-// the text, RightsStoreError for the store.
-KOVE_API void copyTextIntoStore(const std::string& textFile, const StoreName& store);
+// the text, RightsStoreError for the store. beforeCommit, when given, runs inside
+// the transaction just before it commits: what it throws rolls it back and
+// reaches the caller.
+KOVE_API void copyTextIntoStore(const std::string& textFile, const StoreName& store,
+                                const std::function<void()>& beforeCommit = {});
 
 // Makes the store file from a text rights file unless it exists already, every
 // user of the text with this password (none when empty: a demo store has one).
