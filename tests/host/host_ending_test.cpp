@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "child_process.hpp"
+#include "host_run.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -20,7 +21,8 @@ namespace fs = std::filesystem;
 using testing_support::ChildProcess;
 using testing_support::TempFolder;
 
-constexpr const char* password = "Pw-ending-52k";
+// The password the demo configuration seeds its users with.
+constexpr const char* password = "demo-clave";
 
 // The demo configuration and its rights, copied: the store is made beside them.
 fs::path copyConfig(const TempFolder& folder) {
@@ -87,7 +89,8 @@ TEST_P(HostEnding, EndsInOrderAndSaysWhatWasDropped) {
   // A signal comes while the script waits for a window that never opens.
   const std::string hold = c.way == Way::ScriptEnd ? "" : "timeout 600\nwait window NINGUNA\n";
   const fs::path script = folder.write("ending.kvs", c.point.script + hold);
-  ChildProcess host({KOVE_HOST, "--script", script.string(), "--config", config.string()}, environment());
+  ChildProcess host({KOVE_HOST, "--script", script.string(), "--config", config.string()},
+                    host_testing::environment(folder, {std::string("KOVE_PASSWORD=") + password}), -1, folder.path());
   ASSERT_TRUE(host.started());
   int expected = c.point.scriptEndCode;
   if (c.way != Way::ScriptEnd) {
