@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 using testing_support::ChildProcess;
 using testing_support::TempFolder;
 
-constexpr const char* password = "Pw-ending-52k";
+// The demo users' password, which the demo store is seeded with.
+constexpr const char* password = "demo-clave";
 
 // The demo configuration and its rights, copied: the store is made beside them.
 fs::path copyConfig(const TempFolder& folder) {
