@@ -102,9 +102,11 @@ class SqliteConnection : public SqlConnection {
                                     static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
         auto suite = wl::exactlyIn1252(text);
         if (!suite) {
+          // The column's text lives until the statement is reset.
+          RightsStoreError malformed(name_ + " is malformed: text '" + std::string(text) +
+                                     "' is not UTF-8 of Windows-1252");
           sqlite3_reset(s);
-          throw RightsStoreError(name_ + " is malformed: text '" + std::string(text) +
-                                 "' is not UTF-8 of Windows-1252");
+          throw malformed;
         }
         row.push_back(std::move(*suite));
       }
