@@ -76,6 +76,8 @@ const std::array rules{
          "only the records made by or about this user"},
     Rule{"since", "YYYY-MM-DD", std::nullopt, {Mode::RightsHistory}, setSince,
          "only the records of this day (UTC) and after"},
+    Rule{"dry-run", nullptr, std::nullopt, {Mode::LoadRights}, [](Options& o, const char*) { o.dryRun = true; },
+         "print what the load would change and change nothing"},
     Rule{"record", "FILE", std::nullopt, {Mode::Window}, [](Options& o, const char* v) { o.record = v; },
          "write what the user does as a script"},
     Rule{"trace", nullptr, std::nullopt, {Mode::Window, Mode::Screenshot},
@@ -90,7 +92,7 @@ const char* const synopsis =
     "usage: kove-host [--config FILE] [--trace] [--record FILE]\n"
     "       kove-host --script FILE [--config FILE]\n"
     "       kove-host --screenshot FILE [--expanded] [--trace] [--config FILE]\n"
-    "       kove-host --load-rights FILE [--store FILE | --config FILE]\n"
+    "       kove-host --load-rights FILE [--dry-run] [--store FILE | --config FILE]\n"
     "       kove-host --dump-rights FILE [--store FILE | --config FILE]\n"
     "       kove-host --set-password USER [--store FILE | --config FILE]\n"
     "       kove-host --rights-history [--user USER] [--since YYYY-MM-DD] [--store FILE | --config FILE]\n"

@@ -31,6 +31,7 @@ struct Options {
   std::string record;                 // --record (window mode)
   bool trace = false;                 // --trace
   bool expanded = false;              // --expanded (screenshot)
+  bool dryRun = false;                // --dry-run (load rights)
 };
 
 // An argument that the host cannot take: what() says which and why.

@@ -15,7 +15,12 @@ XDG_CONFIG_HOME=$dir/xdg XDG_DATA_HOME=$dir/xdg XDG_STATE_HOME=$dir/xdg
 export XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
-"$host" --load-rights "$source/config/demo-rights.ini" --store "$dir/a.db"
+"$host" --load-rights "$source/config/demo-rights.ini" --store "$dir/a.db" --dry-run > "$dir/out"
+[ ! -e "$dir/a.db" ] || fail "a dry run made the store"
+grep -q "$(printf '^key\tDEMO\tKOVE:TREEAPP\tgranted\t1 1 1 0$')" "$dir/out" || fail "dry run: $(cat "$dir/out")"
+tail -1 "$dir/out" | grep -q '^dry run: nothing was changed$' || fail "dry run: $(tail -1 "$dir/out")"
+"$host" --load-rights "$source/config/demo-rights.ini" --store "$dir/a.db" > "$dir/summary"
+head -n -1 "$dir/out" | cmp - "$dir/summary" || fail "the load's summary differs from its dry run"
 "$host" --dump-rights "$dir/a.ini" --store "$dir/a.db"
 "$host" --load-rights "$dir/a.ini" --store "$dir/b.db"
 "$host" --dump-rights "$dir/b.ini" --store "$dir/b.db"

@@ -122,6 +122,17 @@ struct SignOnPolicy {
   std::chrono::seconds unlock = std::chrono::minutes(15);
 };
 
+// One row that a load changes. Names are folded and in Windows-1252; before and
+// after are the answer or the four bytes ("1 1 1 0"), "" for none ("offered"
+// for a group offered).
+struct RightsChange {
+  enum class Kind { KeyRights, Options, Control, Group };
+  Kind kind = Kind::KeyRights;
+  std::string procedure, control, group;  // an option's or a control's; a group's
+  std::string user, key;                  // a key's
+  std::string before, after;
+};
+
 // Opens a store (a store file must exist) and makes it the rights in force,
 // replacing any loaded before; throws RightsStoreError, and then every right is
 // refused.
@@ -131,9 +142,13 @@ KOVE_API void loadRightsStore(const StoreName& store);
 // transaction; a store file is created when missing. Throws RightsFileError for
 // the text, RightsStoreError for the store. beforeCommit, when given, runs inside
 // the transaction just before it commits: what it throws rolls it back and
-// reaches the caller.
-KOVE_API void copyTextIntoStore(const std::string& textFile, const StoreName& store,
-                                const std::function<void()>& beforeCommit = {});
+// reaches the caller. Returns the rows it changed, as audited.
+KOVE_API std::vector<RightsChange> copyTextIntoStore(const std::string& textFile, const StoreName& store,
+                                                     const std::function<void()>& beforeCommit = {});
+// The rows copyTextIntoStore would change now, changing nothing (a store file
+// that does not exist counts as empty and is not made).
+KOVE_API std::vector<RightsChange> textIntoStoreChanges(const std::string& textFile,
+                                                        const StoreName& store);
 
 // Makes the store file from a text rights file unless it exists already, every
 // user of the text with this password (none when empty: a demo store has one).
