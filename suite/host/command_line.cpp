@@ -26,7 +26,8 @@ class Modes {
   unsigned bits_ = 0;
 };
 
-constexpr Modes rightsCommands{Mode::LoadRights, Mode::DumpRights, Mode::SetPassword, Mode::RightsHistory};
+constexpr Modes rightsCommands{Mode::LoadRights, Mode::DumpRights, Mode::SetPassword, Mode::RightsHistory,
+                               Mode::BackupStore};
 
 // A day as --since takes it: YYYY-MM-DD, a date of the calendar.
 void setSince(Options& o, const char* value) {
@@ -64,11 +65,13 @@ const std::array rules{
          "set a user's password in a store file (read from the terminal, or one line of stdin)"},
     Rule{"rights-history", nullptr, Mode::RightsHistory, {}, nullptr,
          "print the audit of a store's changes, one tab-separated line a record"},
+    Rule{"backup-store", "FILE", Mode::BackupStore, {}, nullptr,
+         "copy a store file, while hosts use it, to a new file"},
     Rule{"init-server", nullptr, Mode::InitServer, {}, nullptr,
          "create or migrate the rights store on the server (its owner, once)"},
     Rule{"config", "FILE", std::nullopt,
          {Mode::Window, Mode::Script, Mode::Screenshot, Mode::LoadRights, Mode::DumpRights, Mode::SetPassword,
-          Mode::RightsHistory, Mode::InitServer},
+          Mode::RightsHistory, Mode::InitServer, Mode::BackupStore},
          [](Options& o, const char* v) { o.config = v; }, "the configuration file"},
     Rule{"store", "FILE", std::nullopt, rightsCommands, [](Options& o, const char* v) { o.store = v; },
          "a rights store file, instead of the configuration's store"},
@@ -96,6 +99,7 @@ const char* const synopsis =
     "       kove-host --dump-rights FILE [--store FILE | --config FILE]\n"
     "       kove-host --set-password USER [--store FILE | --config FILE]\n"
     "       kove-host --rights-history [--user USER] [--since YYYY-MM-DD] [--store FILE | --config FILE]\n"
+    "       kove-host --backup-store FILE [--store FILE | --config FILE]\n"
     "       kove-host --init-server [--config FILE]\n"
     "       kove-host --help | --version\n";
 

@@ -17,6 +17,7 @@ enum class Mode {
   SetPassword,    // --set-password USER
   RightsHistory,  // --rights-history
   InitServer,     // --init-server
+  BackupStore,    // --backup-store FILE
   Help,        // --help
   Version,     // --version
 };

@@ -157,6 +157,9 @@ int runRightsCommand(const Options& o, const SignalWatch& signals) {
       return end.finish(setPassword(o.modeFile, store, end));
     case Mode::RightsHistory:
       return end.finish(printHistory(o, store));
+    case Mode::BackupStore:
+      wek40::backupStoreFile(store, o.modeFile);
+      return end.finish(exitDone);
     default:
       return end.finish(dumpRights(o, store));
   }

@@ -2,8 +2,10 @@
 // told before (a dry run, which changes nothing) and after it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "rights_changes.hpp"
@@ -83,6 +85,94 @@ TEST(LoadSummary, EscapesWhatATerminalWouldRun) {
   c.key = "K\nL\x1B";
   c.after = "1 1 1 0";
   EXPECT_EQ(host::changeLine(c), "key\tA\\tB\tK\\nL\\x1B\tgranted\t1 1 1 0");
+}
+
+// A backup is the store as it was: its rights and its audit.
+TEST(Backup, CopiesTheRightsAndTheAudit) {
+  TempFolder folder;
+  const wek40::StoreName store{wek40::StoreKind::File, (folder.path() / "rights.db").string()};
+  wek40::copyTextIntoStore(folder.write("r.ini", firstRights).string(), store);
+  const wek40::StoreName copy{wek40::StoreKind::File, (folder.path() / "copy.db").string()};
+  wek40::backupStoreFile(store, copy.name);
+  EXPECT_EQ(wek40::storeAsText(copy), wek40::storeAsText(store));
+  EXPECT_EQ(wek40::rightsHistory(copy, {}).size(), wek40::rightsHistory(store, {}).size());
+  EXPECT_EQ(std::filesystem::status(copy.name).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// Taken while loads change the store, each copy is the store before or after
+// one of them, never part of one and part of another.
+TEST(Backup, WhileLoadsRunIsOneWholeState) {
+  TempFolder folder;
+  const wek40::StoreName store{wek40::StoreKind::File, (folder.path() / "rights.db").string()};
+  const std::string texts[] = {folder.write("a.ini", firstRights).string(),
+                               folder.write("b.ini", "[user carla]\nrights = Kove:TreeApp 0 0 0 1\n").string()};
+  std::string stored[2];
+  for (int i : {1, 0}) {
+    wek40::copyTextIntoStore(texts[i], store);
+    stored[i] = wek40::storeAsText(store);
+  }
+  std::atomic<bool> loaded{false};
+  std::thread loads([&] {
+    for (int i = 1; i <= 20; ++i) wek40::copyTextIntoStore(texts[i % 2], store);
+    loaded = true;
+  });
+  for (int n = 0; n == 0 || !loaded; ++n) {
+    const std::string copy = (folder.path() / ("copy" + std::to_string(n) + ".db")).string();
+    wek40::backupStoreFile(store, copy);
+    const std::string text = wek40::storeAsText({wek40::StoreKind::File, copy});
+    EXPECT_TRUE(text == stored[0] || text == stored[1]) << text;
+  }
+  loads.join();
+}
+
+struct RefusedBackup {
+  const char* name;
+  const char* source;    // the store file's content, nullptr: a store; "": none
+  const char* existing;  // the copy's content before, nullptr: none
+  const char* message;   // part of what is refused
+};
+
+const RefusedBackup refusedBackups[] = {
+    {"CopyExists", nullptr, "kept", "exists already"},
+    {"EmptyCopyExists", nullptr, "", "exists already"},
+    {"NoStore", "", nullptr, "does not exist"},
+    {"NotAStore", "plain text, no database", nullptr, "rights.db"},
+};
+
+class RefusedBackups : public testing::TestWithParam<RefusedBackup> {};
+
+// A refused backup leaves the file it found as it was, and makes none.
+TEST_P(RefusedBackups, LeaveEveryFileAsItWas) {
+  const RefusedBackup& c = GetParam();
+  TempFolder folder;
+  const wek40::StoreName store{wek40::StoreKind::File, (folder.path() / "rights.db").string()};
+  if (!c.source) wek40::copyTextIntoStore(folder.write("r.ini", firstRights).string(), store);
+  else if (*c.source) folder.write("rights.db", c.source);
+  const auto copy = folder.path() / "copy.db";
+  if (c.existing) folder.write("copy.db", c.existing);
+  try {
+    wek40::backupStoreFile(store, copy.string());
+    FAIL() << "the backup was made";
+  } catch (const wek40::RightsStoreError& e) {
+    EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+  }
+  if (c.existing) EXPECT_EQ(testing_support::readFile(copy), c.existing);
+  else EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, RefusedBackups, testing::ValuesIn(refusedBackups),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Backup, OfAServerStoreNamesPgDump) {
+  TempFolder folder;
+  try {
+    wek40::backupStoreFile({wek40::StoreKind::Server, "dbname=kove"}, (folder.path() / "c.db").string());
+    FAIL() << "a server's store was copied";
+  } catch (const wek40::RightsStoreError& e) {
+    EXPECT_NE(std::string(e.what()).find("pg_dump --schema=kove"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.db"));
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ grep -q "$(printf '^key\tDEMO\tKOVE:TREEAPP\tgranted\t1 1 1 0$')" "$dir/out" || 
 tail -1 "$dir/out" | grep -q '^dry run: nothing was changed$' || fail "dry run: $(tail -1 "$dir/out")"
 "$host" --load-rights "$source/config/demo-rights.ini" --store "$dir/a.db" > "$dir/summary"
 head -n -1 "$dir/out" | cmp - "$dir/summary" || fail "the load's summary differs from its dry run"
+"$host" --backup-store "$dir/copy.db" --store "$dir/a.db" || fail "--backup-store"
+if "$host" --backup-store "$dir/copy.db" --store "$dir/a.db" 2> "$dir/err"; then fail "a backup overwrote a file"; fi
+grep -q "exists already" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
+"$host" --dump-rights - --store "$dir/copy.db" | grep -q '^rights = KOVE:TREEAPP 1 1 1 0$' || fail "the backup lacks the rights"
 "$host" --dump-rights "$dir/a.ini" --store "$dir/a.db"
 "$host" --load-rights "$dir/a.ini" --store "$dir/b.db"
 "$host" --dump-rights "$dir/b.ini" --store "$dir/b.db"

@@ -185,6 +185,12 @@ KOVE_API std::optional<LastChange> lastControlChange(std::string_view procedure,
 // cannot carry.
 KOVE_API std::string storeAsText(const StoreName& store);
 
+// Copies a store file to copy while hosts use it, as one state of the store;
+// copy must not exist (it is made readable by its owner only). RightsStoreError
+// for a server's store, which pg_dump copies, for a file that is not a store,
+// and for a copy that exists or cannot be made (nothing is left of it then).
+KOVE_API void backupStoreFile(const StoreName& store, const std::string& copy);
+
 // Creates or migrates the rights store on a server in one transaction: schema
 // kove, its tables, the group roles kove_desktop and kove_security, and the
 // functions through which every change is made. Run by the database's owner
