@@ -18,6 +18,7 @@ enum class Mode {
   RightsHistory,  // --rights-history
   InitServer,     // --init-server
   BackupStore,    // --backup-store FILE
+  RightsReport,   // --rights-report users|groups
   Help,        // --help
   Version,     // --version
 };
@@ -33,6 +34,7 @@ struct Options {
   bool trace = false;                 // --trace
   bool expanded = false;              // --expanded (screenshot)
   bool dryRun = false;                // --dry-run (load rights)
+  std::string format = "text";        // --format text|csv (rights report)
 };
 
 // An argument that the host cannot take: what() says which and why.

@@ -112,6 +112,7 @@ int kove_host_main(int argc, char** argv) {
       case host::Mode::SetPassword:
       case host::Mode::RightsHistory:
       case host::Mode::BackupStore:
+      case host::Mode::RightsReport:
       case host::Mode::InitServer:
         return host::runRightsCommand(options, endSignals);
       case host::Mode::Window:

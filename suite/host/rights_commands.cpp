@@ -13,6 +13,7 @@
 #include "new_password.hpp"
 #include "output.hpp"
 #include "rights_changes.hpp"
+#include "rights_report.hpp"
 #include "rt/file_write.hpp"
 #include "rt/printable.hpp"
 #include "rt/text.hpp"
@@ -157,6 +158,12 @@ int runRightsCommand(const Options& o, const SignalWatch& signals) {
       return end.finish(setPassword(o.modeFile, store, end));
     case Mode::RightsHistory:
       return end.finish(printHistory(o, store));
+    case Mode::RightsReport:
+      return end.finish(printed(rightsReport(wek40::storeRights(store),
+                                             o.modeFile == "users" ? ReportBy::Users : ReportBy::Groups,
+                                             o.format == "csv" ? ReportFormat::Csv : ReportFormat::Text))
+                            ? exitDone
+                            : exitFailed);
     case Mode::BackupStore:
       wek40::backupStoreFile(store, o.modeFile);
       return end.finish(exitDone);

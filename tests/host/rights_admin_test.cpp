@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rights_changes.hpp"
+#include "rights_report.hpp"
 #include "temp_folder.hpp"
 #include "wek40/rights_store.hpp"
 
@@ -173,6 +174,71 @@ TEST(Backup, OfAServerStoreNamesPgDump) {
     EXPECT_NE(std::string(e.what()).find("pg_dump --schema=kove"), std::string::npos) << e.what();
   }
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.db"));
+}
+
+// The rights the reports are made of, read from a store: accents, a group no
+// control names, an answer with a blank, a name a spreadsheet would run.
+const char* const reportRights =
+    "[user Jos\xC3\xA9 Mu\xC3\xB1oz]\nrights = Kove:TreeApp 1 0 1 0\n"
+    "[user ana]\nallow = ZAPLO\nallow = =cmd,x\n"
+    "[procedure P]\ncontrol = ?B1, ADM, 1D\ncontrol = ?B2, ADM, 0\n[group OPE]\n";
+
+struct ReportCase {
+  const char* name;
+  host::ReportBy by;
+  host::ReportFormat format;
+  const char* expected;
+};
+
+const ReportCase reportCases[] = {
+    {"UsersText", host::ReportBy::Users, host::ReportFormat::Text,
+     "user        key           a_adi  a_mod  a_bor  a_veronly\n"
+     "ANA         =CMD          0      0      0      0\n"
+     "ANA         X             0      0      0      0\n"
+     "ANA         ZAPLO         0      0      0      0\n"
+     "JOS\xC3\x89 MU\xC3\x91OZ  KOVE:TREEAPP  1      0      1      0\n"},
+    {"UsersCsv", host::ReportBy::Users, host::ReportFormat::Csv,
+     "\xEF\xBB\xBFuser,key,a_adi,a_mod,a_bor,a_veronly\r\n"
+     "ANA,'=CMD,0,0,0,0\r\nANA,X,0,0,0,0\r\nANA,ZAPLO,0,0,0,0\r\n"
+     "JOS\xC3\x89 MU\xC3\x91OZ,KOVE:TREEAPP,1,0,1,0\r\n"},
+    {"GroupsText", host::ReportBy::Groups, host::ReportFormat::Text,
+     "group  procedure  control  answer  meaning\n"
+     "ADM    P          ?B1      1D      Deshabilitado\n"
+     "ADM    P          ?B2      0       Sin restricci\xC3\xB3n\n"
+     "OPE\n"},
+    {"GroupsCsv", host::ReportBy::Groups, host::ReportFormat::Csv,
+     "\xEF\xBB\xBFgroup,procedure,control,answer,meaning\r\n"
+     "ADM,P,?B1,1D,Deshabilitado\r\nADM,P,?B2,0,Sin restricci\xC3\xB3n\r\n"
+     "OPE,,,,\r\n"},
+};
+
+class Report : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(Report, ListsTheStoresRights) {
+  const ReportCase& c = GetParam();
+  TempFolder folder;
+  const wek40::StoreName store{wek40::StoreKind::File, (folder.path() / "rights.db").string()};
+  wek40::copyTextIntoStore(folder.write("r.ini", reportRights).string(), store);
+  EXPECT_EQ(host::rightsReport(wek40::storeRights(store), c.by, c.format), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rights, Report, testing::ValuesIn(reportCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A quote is doubled inside quotes, a comma or a blank at an end is quoted, a
+// control character is escaped in both forms.
+TEST(ReportFields, QuotesAndEscapes) {
+  wek40::StoreRights rights;
+  rights.keys.push_back({"A\"B", "K\x1B[2J", 0, 0, 0, 0});
+  rights.controls.push_back({"G,H", "P", "C", "2 ", "Sin restricci\xF3n"});
+  rights.groups.push_back("G,H");
+  EXPECT_EQ(host::rightsReport(rights, host::ReportBy::Groups, host::ReportFormat::Csv),
+            "\xEF\xBB\xBFgroup,procedure,control,answer,meaning\r\n"
+            "\"G,H\",P,C,\"2 \",Sin restricci\xC3\xB3n\r\n");
+  EXPECT_EQ(host::rightsReport(rights, host::ReportBy::Users, host::ReportFormat::Csv),
+            "\xEF\xBB\xBFuser,key,a_adi,a_mod,a_bor,a_veronly\r\n\"A\"\"B\",K\\x1B[2J,0,0,0,0\r\n");
+  EXPECT_EQ(host::rightsReport(rights, host::ReportBy::Users, host::ReportFormat::Text),
+            "user  key       a_adi  a_mod  a_bor  a_veronly\nA\"B   K\\x1B[2J  0      0      0      0\n");
 }
 
 }  // namespace

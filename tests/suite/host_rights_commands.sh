@@ -25,6 +25,9 @@ head -n -1 "$dir/out" | cmp - "$dir/summary" || fail "the load's summary differs
 if "$host" --backup-store "$dir/copy.db" --store "$dir/a.db" 2> "$dir/err"; then fail "a backup overwrote a file"; fi
 grep -q "exists already" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
 "$host" --dump-rights - --store "$dir/copy.db" | grep -q '^rights = KOVE:TREEAPP 1 1 1 0$' || fail "the backup lacks the rights"
+"$host" --rights-report users --store "$dir/a.db" | grep -q '^DEMO  *KOVE:TREEAPP  *1  *1  *1  *0$' || fail "--rights-report users"
+"$host" --rights-report groups --format csv --store "$dir/a.db" | grep -q "$(printf '^OPE,KOVE:TREEAPP,?BUTTON7,1D,Deshabilitado\r$')" \
+  || fail "--rights-report groups --format csv"
 "$host" --dump-rights "$dir/a.ini" --store "$dir/a.db"
 "$host" --load-rights "$dir/a.ini" --store "$dir/b.db"
 "$host" --dump-rights "$dir/b.ini" --store "$dir/b.db"

@@ -185,6 +185,24 @@ KOVE_API std::optional<LastChange> lastControlChange(std::string_view procedure,
 // cannot carry.
 KOVE_API std::string storeAsText(const StoreName& store);
 
+// A store's rights row by row, each list in order of its names (folded,
+// Windows-1252), for reports.
+struct StoreRights {
+  struct Key {
+    std::string user, key;
+    BYTE add = 0, change = 0, remove = 0, viewOnly = 0;  // A_ADI A_MOD A_BOR A_VERONLY
+  };
+  struct Control {
+    std::string group, procedure, control;
+    std::string answer;   // LEERSCC's
+    std::string meaning;  // the security definition's text for it: "Oculto"...
+  };
+  std::vector<Key> keys;          // by user, then key
+  std::vector<Control> controls;  // by group, then procedure, then control
+  std::vector<std::string> groups;  // every group offered, also one no control names
+};
+KOVE_API StoreRights storeRights(const StoreName& store);
+
 // Copies a store file to copy while hosts use it, as one state of the store;
 // copy must not exist (it is made readable by its owner only). RightsStoreError
 // for a server's store, which pg_dump copies, for a file that is not a store,
