@@ -26,7 +26,8 @@ class Modes {
   unsigned bits_ = 0;
 };
 
-constexpr Modes rightsCommands{Mode::LoadRights, Mode::DumpRights, Mode::SetPassword, Mode::RightsHistory};
+constexpr Modes rightsCommands{Mode::LoadRights, Mode::DumpRights, Mode::SetPassword, Mode::RightsHistory,
+                               Mode::BackupStore, Mode::RightsReport};
 
 // A day as --since takes it: YYYY-MM-DD, a date of the calendar.
 void setSince(Options& o, const char* value) {
@@ -41,6 +42,11 @@ void setSince(Options& o, const char* value) {
                       .ok())
     throw UsageError("--since needs a day as YYYY-MM-DD, not '" + day + "'");
   o.since = day;
+}
+
+void setFormat(Options& o, const char* value) {
+  o.format = value;
+  if (o.format != "text" && o.format != "csv") throw UsageError("--format is text or csv, not '" + o.format + "'");
 }
 
 // One option: its name, what it sets, and the modes it may come with. An option
@@ -64,11 +70,17 @@ const std::array rules{
          "set a user's password in a store file (read from the terminal, or one line of stdin)"},
     Rule{"rights-history", nullptr, Mode::RightsHistory, {}, nullptr,
          "print the audit of a store's changes, one tab-separated line a record"},
+    Rule{"backup-store", "FILE", Mode::BackupStore, {}, nullptr,
+         "copy a store file, while hosts use it, to a new file"},
+    Rule{"rights-report", "users|groups", Mode::RightsReport, {}, nullptr,
+         "print the rights by user (keys and bytes) or by group (controls' answers)"},
+    Rule{"format", "text|csv", std::nullopt, {Mode::RightsReport}, setFormat,
+         "the report as text for a terminal (default) or as CSV"},
     Rule{"init-server", nullptr, Mode::InitServer, {}, nullptr,
          "create or migrate the rights store on the server (its owner, once)"},
     Rule{"config", "FILE", std::nullopt,
          {Mode::Window, Mode::Script, Mode::Screenshot, Mode::LoadRights, Mode::DumpRights, Mode::SetPassword,
-          Mode::RightsHistory, Mode::InitServer},
+          Mode::RightsHistory, Mode::InitServer, Mode::BackupStore, Mode::RightsReport},
          [](Options& o, const char* v) { o.config = v; }, "the configuration file"},
     Rule{"store", "FILE", std::nullopt, rightsCommands, [](Options& o, const char* v) { o.store = v; },
          "a rights store file, instead of the configuration's store"},
@@ -76,6 +88,8 @@ const std::array rules{
          "only the records made by or about this user"},
     Rule{"since", "YYYY-MM-DD", std::nullopt, {Mode::RightsHistory}, setSince,
          "only the records of this day (UTC) and after"},
+    Rule{"dry-run", nullptr, std::nullopt, {Mode::LoadRights}, [](Options& o, const char*) { o.dryRun = true; },
+         "print what the load would change and change nothing"},
     Rule{"record", "FILE", std::nullopt, {Mode::Window}, [](Options& o, const char* v) { o.record = v; },
          "write what the user does as a script"},
     Rule{"trace", nullptr, std::nullopt, {Mode::Window, Mode::Screenshot},
@@ -90,10 +104,12 @@ const char* const synopsis =
     "usage: kove-host [--config FILE] [--trace] [--record FILE]\n"
     "       kove-host --script FILE [--config FILE]\n"
     "       kove-host --screenshot FILE [--expanded] [--trace] [--config FILE]\n"
-    "       kove-host --load-rights FILE [--store FILE | --config FILE]\n"
+    "       kove-host --load-rights FILE [--dry-run] [--store FILE | --config FILE]\n"
     "       kove-host --dump-rights FILE [--store FILE | --config FILE]\n"
     "       kove-host --set-password USER [--store FILE | --config FILE]\n"
     "       kove-host --rights-history [--user USER] [--since YYYY-MM-DD] [--store FILE | --config FILE]\n"
+    "       kove-host --backup-store FILE [--store FILE | --config FILE]\n"
+    "       kove-host --rights-report users|groups [--format text|csv] [--store FILE | --config FILE]\n"
     "       kove-host --init-server [--config FILE]\n"
     "       kove-host --help | --version\n";
 
@@ -162,6 +178,8 @@ Options parseCommandLine(int argc, char** argv) {
   // Help and version end at once, whatever else was given.
   if (options.mode == Mode::Help || options.mode == Mode::Version) return options;
   checkTogether(given, options.mode);
+  if (options.mode == Mode::RightsReport && options.modeFile != "users" && options.modeFile != "groups")
+    throw UsageError("--rights-report is users or groups, not '" + options.modeFile + "'");
   if (options.config && !options.store.empty()) throw UsageError("--store and --config cannot be given together");
   return options;
 }

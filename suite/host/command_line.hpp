@@ -17,6 +17,8 @@ enum class Mode {
   SetPassword,    // --set-password USER
   RightsHistory,  // --rights-history
   InitServer,     // --init-server
+  BackupStore,    // --backup-store FILE
+  RightsReport,   // --rights-report users|groups
   Help,        // --help
   Version,     // --version
 };
@@ -31,6 +33,8 @@ struct Options {
   std::string record;                 // --record (window mode)
   bool trace = false;                 // --trace
   bool expanded = false;              // --expanded (screenshot)
+  bool dryRun = false;                // --dry-run (load rights)
+  std::string format = "text";        // --format text|csv (rights report)
 };
 
 // An argument that the host cannot take: what() says which and why.

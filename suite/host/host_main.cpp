@@ -111,6 +111,8 @@ int kove_host_main(int argc, char** argv) {
       case host::Mode::DumpRights:
       case host::Mode::SetPassword:
       case host::Mode::RightsHistory:
+      case host::Mode::BackupStore:
+      case host::Mode::RightsReport:
       case host::Mode::InitServer:
         return host::runRightsCommand(options, endSignals);
       case host::Mode::Window:

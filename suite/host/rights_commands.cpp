@@ -12,6 +12,8 @@
 #include "input_error.hpp"
 #include "new_password.hpp"
 #include "output.hpp"
+#include "rights_changes.hpp"
+#include "rights_report.hpp"
 #include "rt/file_write.hpp"
 #include "rt/printable.hpp"
 #include "rt/text.hpp"
@@ -29,14 +31,17 @@ wek40::StoreName commandStore(const Options& o) {
   return rightsStoreOf(config);
 }
 
+// Whether all of text reached standard output (said on stderr when not).
+bool printed(const std::string& text) {
+  std::cout << text << std::flush;
+  if (std::cout) return true;
+  printError(std::string("standard output: cannot be written: ") + std::strerror(errno));
+  return false;
+}
+
 int dumpRights(const Options& o, const wek40::StoreName& store) {
   const std::string text = wek40::storeAsText(store);
-  if (o.modeFile == "-") {
-    std::cout << text << std::flush;
-    if (std::cout) return exitDone;
-    printError(std::string("standard output: cannot be written: ") + std::strerror(errno));
-    return exitFailed;
-  }
+  if (o.modeFile == "-") return printed(text) ? exitDone : exitFailed;
   // A dump never takes the place of the store it reads (nor of its journal files)
   // or of the configuration naming it.
   std::vector<std::string> kept;
@@ -55,11 +60,13 @@ int dumpRights(const Options& o, const wek40::StoreName& store) {
 
 // The load runs whole or not at all: a signal is looked for just before the
 // commit, and one that came rolls it back (a store file it was making is not made).
+// What it changed is printed once it has committed.
 int loadRights(const std::string& text, const wek40::StoreName& store, CommandEnd& end) {
   const bool created = store.kind == wek40::StoreKind::File && !std::filesystem::exists(store.name);
   auto held = end.hold();
+  std::vector<wek40::RightsChange> changes;
   try {
-    wek40::copyTextIntoStore(text, store, [&end] {
+    changes = wek40::copyTextIntoStore(text, store, [&end] {
       if (end.pending()) throw CommandEnd::Interrupted{};
     });
   } catch (const CommandEnd::Interrupted&) {
@@ -67,7 +74,14 @@ int loadRights(const std::string& text, const wek40::StoreName& store, CommandEn
                                               : "the load was rolled back; the store is as it was");
   }
   if (end.pending()) end.endForSignal(std::move(held), "it came after the rights were loaded");
-  return exitDone;
+  held.unlock();
+  return printed(changesText(changes)) ? exitDone : exitFailed;
+}
+
+int previewLoad(const std::string& text, const wek40::StoreName& store) {
+  return printed(changesText(wek40::textIntoStoreChanges(text, store)) + "dry run: nothing was changed\n")
+             ? exitDone
+             : exitFailed;
 }
 
 int setPassword(const std::string& userUtf8, const wek40::StoreName& store, CommandEnd& end) {
@@ -133,16 +147,26 @@ int initServer(const Options& o) {
 int runRightsCommand(const Options& o, const SignalWatch& signals) {
   // The signals stay blocked for the whole process: here they end the command,
   // at once but for the steps that hold them off.
-  CommandEnd end(signals, o.mode == Mode::LoadRights || o.mode == Mode::SetPassword);
+  CommandEnd end(signals, (o.mode == Mode::LoadRights && !o.dryRun) || o.mode == Mode::SetPassword);
   if (o.mode == Mode::InitServer) return end.finish(initServer(o));
   const wek40::StoreName store = commandStore(o);
   switch (o.mode) {
     case Mode::LoadRights:
+      if (o.dryRun) return end.finish(previewLoad(o.modeFile, store));
       return end.finish(loadRights(o.modeFile, store, end));
     case Mode::SetPassword:
       return end.finish(setPassword(o.modeFile, store, end));
     case Mode::RightsHistory:
       return end.finish(printHistory(o, store));
+    case Mode::RightsReport:
+      return end.finish(printed(rightsReport(wek40::storeRights(store),
+                                             o.modeFile == "users" ? ReportBy::Users : ReportBy::Groups,
+                                             o.format == "csv" ? ReportFormat::Csv : ReportFormat::Text))
+                            ? exitDone
+                            : exitFailed);
+    case Mode::BackupStore:
+      wek40::backupStoreFile(store, o.modeFile);
+      return end.finish(exitDone);
     default:
       return end.finish(dumpRights(o, store));
   }

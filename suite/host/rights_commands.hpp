@@ -5,7 +5,9 @@
 
 namespace host {
 
-// --load-rights, --dump-rights, --set-password, --rights-history and --init-server;
+// --load-rights, --dump-rights, --set-password, --rights-history, --backup-store,
+// --rights-report
+// and --init-server;
 // the exit code. Throws what the configuration, the rights file or the store refuse.
 // A signal ends them with 128 + N; a load it cuts short leaves the store as it was.
 int runRightsCommand(const Options& options, const SignalWatch& signals);

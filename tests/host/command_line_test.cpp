@@ -105,6 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
                             "--since needs a day as YYYY-MM-DD, not '26-12-29'"},
                     Refused{"PasswordAsAnArgument", {"--set-password", "ana", "clave"},
                             "unexpected argument 'clave'"},
+                    Refused{"DryRunWithDump", {"--dump-rights", "-", "--dry-run"},
+                            "--dry-run cannot be given with --dump-rights"},
+                    Refused{"ReportOfWhat", {"--rights-report", "keys"}, "--rights-report is users or groups, not 'keys'"},
+                    Refused{"ReportFormat", {"--rights-report", "users", "--format", "xlsx"},
+                            "--format is text or csv, not 'xlsx'"},
+                    Refused{"FormatWithoutReport", {"--dump-rights", "-", "--format", "csv"},
+                            "--format cannot be given with --dump-rights"},
                     Refused{"Positional", {"menu"}, "unexpected argument 'menu'"},
                     Refused{"PositionalAfterEnd", {"--", "--script"}, "unexpected argument '--script'"}),
     [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });

@@ -19,7 +19,16 @@ sed 's/^store = .*/server = application_name=kove_host_test/; /^seed = /d; /^see
 grep -q "schema kove created on the rights server, version 1" "$dir/out" || fail "no word of it: $(cat "$dir/out")"
 "$host" --init-server --config "$dir/server.ini" > "$dir/out" || fail "--init-server again"
 grep -q "nothing to do" "$dir/out" || fail "made twice: $(cat "$dir/out")"
-"$host" --load-rights "$source/config/demo-rights.ini" --config "$dir/server.ini" || fail "--load-rights"
+records=$(sql "SELECT count(*) FROM kove.audit")
+"$host" --load-rights "$source/config/demo-rights.ini" --dry-run --config "$dir/server.ini" > "$dir/dry" || fail "--dry-run"
+[ "$(sql "SELECT count(*) FROM kove.audit")" = "$records" ] || fail "a dry run wrote the audit"
+grep -q "$(printf '^key\tDEMO\tKOVE:TREEAPP\tgranted\t1 1 1 0$')" "$dir/dry" || fail "dry run: $(cat "$dir/dry")"
+"$host" --load-rights "$source/config/demo-rights.ini" --config "$dir/server.ini" > "$dir/summary" || fail "--load-rights"
+head -n -1 "$dir/dry" | cmp - "$dir/summary" || fail "the load's summary differs from its dry run"
+"$host" --rights-report users --config "$dir/server.ini" | grep -q '^DEMO  *KOVE:TREEAPP  *1  *1  *1  *0$' \
+  || fail "--rights-report users on the server"
+if "$host" --backup-store "$dir/copy.db" --config "$dir/server.ini" 2> "$dir/err"; then fail "a server's store was copied"; fi
+grep -q "pg_dump --schema=kove" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
 [ "$(sql "SELECT count(*) > 0 FROM kove.audit WHERE action = 'load'")" = t ] || fail "the load is not in the audit"
 
 "$host" --rights-history --config "$dir/server.ini" > "$dir/history" || fail "--rights-history"

@@ -15,7 +15,19 @@ XDG_CONFIG_HOME=$dir/xdg XDG_DATA_HOME=$dir/xdg XDG_STATE_HOME=$dir/xdg
 export XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
-"$host" --load-rights "$source/config/demo-rights.ini" --store "$dir/a.db"
+"$host" --load-rights "$source/config/demo-rights.ini" --store "$dir/a.db" --dry-run > "$dir/out"
+[ ! -e "$dir/a.db" ] || fail "a dry run made the store"
+grep -q "$(printf '^key\tDEMO\tKOVE:TREEAPP\tgranted\t1 1 1 0$')" "$dir/out" || fail "dry run: $(cat "$dir/out")"
+tail -1 "$dir/out" | grep -q '^dry run: nothing was changed$' || fail "dry run: $(tail -1 "$dir/out")"
+"$host" --load-rights "$source/config/demo-rights.ini" --store "$dir/a.db" > "$dir/summary"
+head -n -1 "$dir/out" | cmp - "$dir/summary" || fail "the load's summary differs from its dry run"
+"$host" --backup-store "$dir/copy.db" --store "$dir/a.db" || fail "--backup-store"
+if "$host" --backup-store "$dir/copy.db" --store "$dir/a.db" 2> "$dir/err"; then fail "a backup overwrote a file"; fi
+grep -q "exists already" "$dir/err" || fail "no reason given: $(cat "$dir/err")"
+"$host" --dump-rights - --store "$dir/copy.db" | grep -q '^rights = KOVE:TREEAPP 1 1 1 0$' || fail "the backup lacks the rights"
+"$host" --rights-report users --store "$dir/a.db" | grep -q '^DEMO  *KOVE:TREEAPP  *1  *1  *1  *0$' || fail "--rights-report users"
+"$host" --rights-report groups --format csv --store "$dir/a.db" | grep -q "$(printf '^OPE,KOVE:TREEAPP,?BUTTON7,1D,Deshabilitado\r$')" \
+  || fail "--rights-report groups --format csv"
 "$host" --dump-rights "$dir/a.ini" --store "$dir/a.db"
 "$host" --load-rights "$dir/a.ini" --store "$dir/b.db"
 "$host" --dump-rights "$dir/b.ini" --store "$dir/b.db"

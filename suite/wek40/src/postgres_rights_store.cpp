@@ -8,6 +8,7 @@
 
 #include "postgres_connection.hpp"
 #include "postgres_schema.hpp"
+#include "rights_difference.hpp"
 #include "sql_answers.hpp"
 
 namespace wek40 {
@@ -120,8 +121,11 @@ class PostgresRightsStore : public SqlAnsweringStore {
     db_->prepare(statements);
   }
 
-  void replace(const RightsTable& table, const Caller& caller,
-               const std::function<void()>& beforeCommit) override {
+  // The server's function audits each row it changes; the rows returned are
+  // those that differ from the store as read just before.
+  std::vector<RightsChange> replace(const RightsTable& table, const Caller& caller,
+                                    const std::function<void()>& beforeCommit) override {
+    std::vector<RightsChange> changes = rightsDifference(this->table(), table);
     JsonRows keys;
     for (const auto& [user, rights] : table.users) {
       for (const auto& [key, r] : rights)
@@ -143,6 +147,7 @@ class PostgresRightsStore : public SqlAnsweringStore {
     if (beforeCommit) beforeCommit();
     db_->run(ReplaceStore,
              {keys.done(), options.done(), controls.done(), groupRows.done(), caller.machine, caller.program});
+    return changes;
   }
 
   // The server checks readAt against the group's last change under its lock.

@@ -1,4 +1,5 @@
 // The rights questions of the suite, answered from the rights store in force.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include "denta/session.hpp"
 #include "postgres_connection.hpp"
 #include "postgres_rights_store.hpp"
+#include "rights_difference.hpp"
 #include "rights_store.hpp"
 #include "rt/journal.hpp"
 #include "store_file.hpp"
@@ -138,13 +140,21 @@ void loadRightsStore(const StoreName& store) {
 
 void unloadRights() { setStore(nullptr); }
 
-void copyTextIntoStore(const std::string& textFile, const StoreName& store,
-                       const std::function<void()>& beforeCommit) {
+std::vector<RightsChange> copyTextIntoStore(const std::string& textFile, const StoreName& store,
+                                            const std::function<void()>& beforeCommit) {
   const RightsTable table = readRightsFile(textFile);
   const Caller loading = keyedCaller(callerNow(systemAccount(), "kove-host --load-rights"));
-  const auto fill = [&](RightsStore& made) { made.replace(table, loading, beforeCommit); };
-  if (store.kind == StoreKind::File && createStoreFile(store.name, fill)) return;
-  openStore(store, true)->replace(table, loading, beforeCommit);
+  std::vector<RightsChange> changes;
+  const auto fill = [&](RightsStore& made) { changes = made.replace(table, loading, beforeCommit); };
+  if (store.kind == StoreKind::File && createStoreFile(store.name, fill)) return changes;
+  return openStore(store, true)->replace(table, loading, beforeCommit);
+}
+
+std::vector<RightsChange> textIntoStoreChanges(const std::string& textFile, const StoreName& store) {
+  const RightsTable table = readRightsFile(textFile);
+  if (store.kind == StoreKind::File && !std::filesystem::exists(store.name))
+    return rightsDifference({}, table);
+  return rightsDifference(openStore(store, false)->table(), table);
 }
 
 void createStoreFileFrom(const std::string& textFile, const std::string& storeFile,

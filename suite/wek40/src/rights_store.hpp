@@ -39,8 +39,8 @@ class RightsStore {
   // record for every row that changes. Users and passwords are left alone.
   virtual RightsTable table() = 0;
   // beforeCommit (when set) runs in the transaction just before it commits;
-  // what it throws rolls it back.
-  virtual void replace(const RightsTable& table, const Caller& caller,
+  // what it throws rolls it back. Returns the rows it changed.
+  virtual std::vector<RightsChange> replace(const RightsTable& table, const Caller& caller,
                        const std::function<void()>& beforeCommit = {}) = 0;
   // Sets the answers of controls of one procedure for one group, with their
   // audit records: one transaction. readAt is the group's last change when the

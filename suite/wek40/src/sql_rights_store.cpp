@@ -10,6 +10,7 @@
 #include "audit.hpp"
 #include "names_in_utf8.hpp"
 #include "password_hash.hpp"
+#include "rights_difference.hpp"
 #include "sign_on_log.hpp"
 #include "sql_answers.hpp"
 #include "sqlite_connection.hpp"
@@ -230,45 +231,10 @@ KeyRights keyRightsOfRow(const SqlConnection& db, const SqlRow& row, std::size_t
 }
 
 namespace {
-std::string bytesText(const KeyRights& r) {
-  return std::to_string(r.add) + " " + std::to_string(r.change) + " " + std::to_string(r.remove) +
-         " " + std::to_string(r.viewOnly);
-}
-
 // What an audit record is about, before and after the change.
 struct Subject {
   std::string procedure, control, group, user, key;
 };
-
-// For each key of either map whose value differs, change(key, before, after),
-// with "" for a value that is absent.
-template <class Map, class Text, class Change>
-void forEachDifference(const Map& before, const Map& after, Text&& text, Change&& change) {
-  std::set<typename Map::key_type> keys;
-  for (const auto& [k, v] : before) keys.insert(k);
-  for (const auto& [k, v] : after) keys.insert(k);
-  for (const auto& k : keys) {
-    const auto was = before.find(k);
-    const auto is = after.find(k);
-    const std::string b = was == before.end() ? "" : text(was->second);
-    const std::string a = is == after.end() ? "" : text(is->second);
-    if (b != a) change(k, b, a);
-  }
-}
-
-// The four bytes of each (user, key), flattened for comparing.
-std::map<std::pair<std::string, std::string>, KeyRights> keyRightsOf(const RightsTable& table) {
-  std::map<std::pair<std::string, std::string>, KeyRights> flat;
-  for (const auto& [user, keys] : table.users)
-    for (const auto& [key, r] : keys) flat[{user, key}] = r;
-  return flat;
-}
-
-std::map<std::string, std::string> groupsOf(const RightsTable& table) {
-  std::map<std::string, std::string> declared;
-  for (const auto& group : table.groups) declared[group] = "offered";
-  return declared;
-}
 
 // A hash that no sign-on is checked against in earnest.
 const std::string& unknownUsersHash() {
@@ -283,11 +249,12 @@ class SqlRightsStore : public SqlAnsweringStore {
     db_->prepare(statements);
   }
 
-  void replace(const RightsTable& table, const Caller& caller,
-               const std::function<void()>& beforeCommit) override {
+  std::vector<RightsChange> replace(const RightsTable& table, const Caller& caller,
+                                    const std::function<void()>& beforeCommit) override {
     std::lock_guard lock(mutex_);
+    std::vector<RightsChange> changes;
     inTransaction(*db_, [&] {
-      auditReplacing(wholeTable(), table, caller);
+      changes = auditReplacing(wholeTable(), table, caller);
       for (const Statement clear : {ClearKeyRights, ClearOptions, ClearControls, ClearGroups})
         db_->run(clear, {});
       for (const auto& [user, keys] : table.users) {
@@ -306,6 +273,7 @@ class SqlRightsStore : public SqlAnsweringStore {
       for (const auto& group : table.groups) db_->run(AddGroup, {group});
       if (beforeCommit) beforeCommit();
     });
+    return changes;
   }
 
   std::optional<LastChange> saveControls(const std::string& procedure, const std::string& group,
@@ -427,22 +395,14 @@ class SqlRightsStore : public SqlAnsweringStore {
                         subject.user, subject.key, before, after});
   }
 
-  // A record for every row that replacing was by now changes.
-  void auditReplacing(const RightsTable& was, const RightsTable& now, const Caller& caller) {
-    const auto same = [](const std::string& text) { return text; };
-    forEachDifference(keyRightsOf(was), keyRightsOf(now), bytesText, [&](const auto& k, auto b, auto a) {
-      audit(caller, AuditAction::LoadRights, {"", "", "", k.first, k.second}, b, a);
-    });
-    forEachDifference(was.optionSwitches, now.optionSwitches, same, [&](const auto& k, auto b, auto a) {
-      audit(caller, AuditAction::LoadRights, {k, "", "", "", ""}, b, a);
-    });
-    forEachDifference(was.controls, now.controls, same, [&](const auto& k, auto b, auto a) {
-      const auto& [procedure, control, group] = k;
-      audit(caller, AuditAction::LoadRights, {procedure, control, group, "", ""}, b, a);
-    });
-    forEachDifference(groupsOf(was), groupsOf(now), same, [&](const auto& k, auto b, auto a) {
-      audit(caller, AuditAction::LoadRights, {"", "", k, "", ""}, b, a);
-    });
+  // A record for every row that replacing was by now changes; those rows.
+  std::vector<RightsChange> auditReplacing(const RightsTable& was, const RightsTable& now,
+                                           const Caller& caller) {
+    std::vector<RightsChange> changes = rightsDifference(was, now);
+    for (const RightsChange& c : changes)
+      audit(caller, AuditAction::LoadRights, {c.procedure, c.control, c.group, c.user, c.key}, c.before,
+            c.after);
+    return changes;
   }
 };
 

@@ -59,9 +59,9 @@ std::optional<std::string> WatchedStore::controlAnswer(const std::string& proced
 }
 std::vector<std::string> WatchedStore::groups() { return current()->groups(); }
 RightsTable WatchedStore::table() { return current()->table(); }
-void WatchedStore::replace(const RightsTable& table, const Caller& caller,
-                           const std::function<void()>& beforeCommit) {
-  current()->replace(table, caller, beforeCommit);
+std::vector<RightsChange> WatchedStore::replace(const RightsTable& table, const Caller& caller,
+                                              const std::function<void()>& beforeCommit) {
+  return current()->replace(table, caller, beforeCommit);
 }
 std::optional<LastChange> WatchedStore::saveControls(const std::string& procedure, const std::string& group,
                                 const std::vector<ControlRight>& rights, const Caller& caller,

@@ -37,8 +37,8 @@ class WatchedStore : public RightsStore {
                                            const std::string& group) override;
   std::vector<std::string> groups() override;
   RightsTable table() override;
-  void replace(const RightsTable& table, const Caller& caller,
-               const std::function<void()>& beforeCommit) override;
+  std::vector<RightsChange> replace(const RightsTable& table, const Caller& caller,
+                                    const std::function<void()>& beforeCommit) override;
   std::optional<LastChange> saveControls(const std::string& procedure, const std::string& group,
                     const std::vector<ControlRight>& rights, const Caller& caller,
                     const std::optional<LastChange>& readAt) override;

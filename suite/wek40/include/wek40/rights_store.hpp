@@ -122,6 +122,17 @@ struct SignOnPolicy {
   std::chrono::seconds unlock = std::chrono::minutes(15);
 };
 
+// One row that a load changes. Names are folded and in Windows-1252; before and
+// after are the answer or the four bytes ("1 1 1 0"), "" for none ("offered"
+// for a group offered).
+struct RightsChange {
+  enum class Kind { KeyRights, Options, Control, Group };
+  Kind kind = Kind::KeyRights;
+  std::string procedure, control, group;  // an option's or a control's; a group's
+  std::string user, key;                  // a key's
+  std::string before, after;
+};
+
 // Opens a store (a store file must exist) and makes it the rights in force,
 // replacing any loaded before; throws RightsStoreError, and then every right is
 // refused.
@@ -131,9 +142,13 @@ KOVE_API void loadRightsStore(const StoreName& store);
 // transaction; a store file is created when missing. Throws RightsFileError for
 // the text, RightsStoreError for the store. beforeCommit, when given, runs inside
 // the transaction just before it commits: what it throws rolls it back and
-// reaches the caller.
-KOVE_API void copyTextIntoStore(const std::string& textFile, const StoreName& store,
-                                const std::function<void()>& beforeCommit = {});
+// reaches the caller. Returns the rows it changed, as audited.
+KOVE_API std::vector<RightsChange> copyTextIntoStore(const std::string& textFile, const StoreName& store,
+                                                     const std::function<void()>& beforeCommit = {});
+// The rows copyTextIntoStore would change now, changing nothing (a store file
+// that does not exist counts as empty and is not made).
+KOVE_API std::vector<RightsChange> textIntoStoreChanges(const std::string& textFile,
+                                                        const StoreName& store);
 
 // Makes the store file from a text rights file unless it exists already, every
 // user of the text with this password (none when empty: a demo store has one).
@@ -169,6 +184,30 @@ KOVE_API std::optional<LastChange> lastControlChange(std::string_view procedure,
 // RightsStoreError when the store cannot be read or holds a name the text format
 // cannot carry.
 KOVE_API std::string storeAsText(const StoreName& store);
+
+// A store's rights row by row, each list in order of its names (folded,
+// Windows-1252), for reports.
+struct StoreRights {
+  struct Key {
+    std::string user, key;
+    BYTE add = 0, change = 0, remove = 0, viewOnly = 0;  // A_ADI A_MOD A_BOR A_VERONLY
+  };
+  struct Control {
+    std::string group, procedure, control;
+    std::string answer;   // LEERSCC's
+    std::string meaning;  // the security definition's text for it: "Oculto"...
+  };
+  std::vector<Key> keys;          // by user, then key
+  std::vector<Control> controls;  // by group, then procedure, then control
+  std::vector<std::string> groups;  // every group offered, also one no control names
+};
+KOVE_API StoreRights storeRights(const StoreName& store);
+
+// Copies a store file to copy while hosts use it, as one state of the store;
+// copy must not exist (it is made readable by its owner only). RightsStoreError
+// for a server's store, which pg_dump copies, for a file that is not a store,
+// and for a copy that exists or cannot be made (nothing is left of it then).
+KOVE_API void backupStoreFile(const StoreName& store, const std::string& copy);
 
 // Creates or migrates the rights store on a server in one transaction: schema
 // kove, its tables, the group roles kove_desktop and kove_security, and the
