@@ -14,6 +14,7 @@
 
 #include "doorbell.hpp"
 #include "message_box.hpp"
+#include "rt/shown_windows.hpp"
 #include "rt/thread.hpp"
 #include "window_view.hpp"
 
@@ -88,9 +89,10 @@ struct QtBackend::Impl {
   std::atomic<int> guiWaiting{0};
   std::unique_ptr<Doorbell> doorbell;
 
-  // GUI thread only.
+  // GUI thread only. Each view's window as the queue has reported it, changes
+  // applied; the views draw from it, so it outlives them.
+  rt::ShownWindows windows;
   std::map<int, std::unique_ptr<WindowView>> views;
-  std::map<int, rt::WindowSnapshot> states;  // each view's window, changes applied
   std::vector<OpenBox> boxes;
   std::vector<GuiWaiter*> waiters;
   std::function<void(const QString&)> closedListener;
@@ -130,25 +132,32 @@ struct QtBackend::Impl {
     for (OpenBox& open : boxes) {
       if (!open.finished && open.answer->given()) open.box->reject();
     }
-    // The changes of one window in a batch are drawn once, after the last of them.
+    // The changes of one window in a batch are drawn once, after the last of them,
+    // against what was drawn before the first.
     std::map<int, std::size_t> lastChange;
     for (std::size_t i = 0; i < batch.size(); ++i) {
       if (auto* c = std::get_if<Changed>(&batch[i])) lastChange[c->change.window.id] = i;
     }
+    std::map<int, rt::WindowSnapshot> drawn;
     for (std::size_t i = 0; i < batch.size(); ++i) {
       std::visit(
           [&](auto& report) {
             using T = std::decay_t<decltype(report)>;
             if constexpr (std::is_same_v<T, Opened>) {
-              views[report.state.id] = std::make_unique<WindowView>(report.def, report.state);
-              states[report.state.id] = std::move(report.state);
+              const int id = report.state.id;
+              views.erase(id);  // before its window is replaced: a view draws from it
+              drawn.erase(id);
+              windows.opened(report.def, report.state);
+              views[id] = std::make_unique<WindowView>(*windows.find(id));
             } else if constexpr (std::is_same_v<T, Changed>) {
               const int id = report.change.window.id;
-              auto state = states.find(id);
-              if (state == states.end()) return;
-              rt::applyChange(state->second, report.change);
+              auto view = views.find(id);
+              if (view == views.end()) return;
+              drawn.try_emplace(id, windows.find(id)->state);
+              windows.changed(report.change);
               if (lastChange[id] != i) return;
-              if (auto it = views.find(id); it != views.end()) it->second->apply(state->second);
+              view->second->apply(drawn[id]);
+              drawn.erase(id);
             } else if constexpr (std::is_same_v<T, Closed>) {
               eraseView(report.id);
             } else {
@@ -168,7 +177,7 @@ struct QtBackend::Impl {
     }
     if (closedListener) closedListener(it->second->windowTitle());
     views.erase(it);
-    states.erase(id);
+    windows.forget(id);
   }
 
   QWidget* parentFor(LONG thread) const {
@@ -298,7 +307,7 @@ void QtBackend::shutdown() {
   for (OpenBox& open : impl_->boxes) open.answer->give(0);
   impl_->boxes.clear();
   impl_->views.clear();
-  impl_->states.clear();
+  impl_->windows = {};
 }
 
 }  // namespace qtview

@@ -93,15 +93,14 @@ QSize largestClientSize(const QWidget& window) {
 
 }  // namespace
 
-WindowView::WindowView(const rt::WindowDef& def, const rt::WindowSnapshot& state)
-    : WindowView(def, state, windowFont(def)) {}
+WindowView::WindowView(const rt::ShownWindows::Shown& window) : WindowView(window, windowFont(window.def)) {}
 
-WindowView::WindowView(const rt::WindowDef& def, const rt::WindowSnapshot& state, const QFont& font)
-    : def_(def), units_(font) {
+WindowView::WindowView(const rt::ShownWindows::Shown& window, const QFont& font)
+    : window_(window), def_(window.def), units_(font) {
   installAccessibleWindows();
   setFont(font);
   setObjectName(toQt(def_.label));
-  setAccessibleName(toQt(state.title.empty() ? def_.title : state.title));
+  setAccessibleName(toQt(state().title.empty() ? def_.title : state().title));
   setAccessibleDescription(toQt(def_.accessibleDescription));
   if (auto colour = colourOf(def_.background)) {
     QPalette p = palette();
@@ -109,9 +108,8 @@ WindowView::WindowView(const rt::WindowDef& def, const rt::WindowSnapshot& state
     setPalette(p);
     setAutoFillBackground(true);
   }
-  last_.id = state.id;
   build();
-  apply(state);
+  draw(nullptr);
 }
 
 WindowView::~WindowView() {
@@ -138,7 +136,7 @@ void WindowView::build() {
       }
       QWidget* inside = this;
       if (holder) inside = holder->container() ? holder->container() : holder->widget();
-      ControlContext context{last_.id, static_cast<int>(i + 1), &c, &def_,
+      ControlContext context{state().id, static_cast<int>(i + 1), &c, &def_,
                              [this](rt::Event e) { post(std::move(e)); }};
       controls_[i] = makeControlView(std::move(context), inside, holder);
       if (QWidget* container = controls_[i]->container()) container->installEventFilter(this);
@@ -199,8 +197,10 @@ void WindowView::setTabOrderByField() {
   }
 }
 
-void WindowView::apply(const rt::WindowSnapshot& state) {
-  const rt::WindowSnapshot* before = applied_ ? &last_ : nullptr;
+void WindowView::apply(const rt::WindowSnapshot& before) { draw(&before); }
+
+void WindowView::draw(const rt::WindowSnapshot* before) {
+  const rt::WindowSnapshot& state = this->state();
   if (!before || state.title != before->title) {
     setWindowTitle(toQt(state.title));
     if (!state.title.empty()) setAccessibleName(toQt(state.title));
@@ -221,12 +221,10 @@ void WindowView::apply(const rt::WindowSnapshot& state) {
     const rt::ControlState& now = state.controls[i];
     controls_[i]->apply(now, was);
   }
-  const rt::WindowSnapshot previous = applied_ ? last_ : rt::WindowSnapshot{};
-  last_ = state;
   applied_ = true;
   for (std::size_t i = 0; i < controls_.size() && i < state.controls.size(); ++i) {
     if (!controls_[i]) continue;
-    if (!before || i >= previous.controls.size() || state.controls[i].at != previous.controls[i].at) {
+    if (!before || i >= before->controls.size() || state.controls[i].at != before->controls[i].at) {
       place(*controls_[i]);
       if (QWidget* container = controls_[i]->container()) placeChildrenOf(container);
     }
@@ -298,8 +296,8 @@ void WindowView::cascade() {
 void WindowView::place(ControlView& control) {
   if (!control.placed()) return;
   const std::size_t i = static_cast<std::size_t>(control.field() - 1);
-  if (i >= last_.controls.size()) return;
-  const rt::Rect at = last_.controls[i].at;
+  if (i >= state().controls.size()) return;
+  const rt::Rect at = state().controls[i].at;
   QWidget* w = control.widget();
   QWidget* parent = w->parentWidget();
   // Positions are in the window's client area; a held control's widget sits in
@@ -351,7 +349,7 @@ void WindowView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (resizing_ || !applied_) return;
   const rt::Size now = units_.unitsOf(event->size());
-  if (now != rt::Size{last_.at.width, last_.at.height}) postSize(now);
+  if (now != rt::Size{state().at.width, state().at.height}) postSize(now);
 }
 
 void WindowView::closeEvent(QCloseEvent* event) {
@@ -391,6 +389,6 @@ int WindowView::fieldOf(const QObject* object) const {
   return 0;
 }
 
-void WindowView::post(rt::Event e) const { rt::postEvent(last_.id, std::move(e)); }
+void WindowView::post(rt::Event e) const { rt::postEvent(state().id, std::move(e)); }
 
 }  // namespace qtview

@@ -1,6 +1,6 @@
 #pragma once
-// The widget that shows one window model: built from its definition, kept up to
-// date from its snapshots, turning the user's input into events for the model.
+// The widget that shows one window model: built from its definition, drawing the
+// window as its backend keeps it, turning the user's input into events for the model.
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -9,18 +9,21 @@
 #include "control_view.hpp"
 #include "dialog_units.hpp"
 #include "rt/backend.hpp"
+#include "rt/shown_windows.hpp"
 
 namespace qtview {
 
 class WindowView : public QWidget {
   Q_OBJECT
  public:
-  WindowView(const rt::WindowDef& def, const rt::WindowSnapshot& state);
+  // The window outlives the view and changes only on the GUI thread.
+  explicit WindowView(const rt::ShownWindows::Shown& window);
   ~WindowView() override;
 
-  void apply(const rt::WindowSnapshot& state);
-  int windowId() const { return last_.id; }
-  LONG ownerThread() const { return last_.thread; }
+  // Draws the window as it is now; what differs from before, the state drawn last.
+  void apply(const rt::WindowSnapshot& before);
+  int windowId() const { return state().id; }
+  LONG ownerThread() const { return state().thread; }
   const DialogUnits& units() const { return units_; }
 
  protected:
@@ -31,7 +34,9 @@ class WindowView : public QWidget {
 
  private:
   // The window's font is looked up once: a face's lookup asks the font configuration.
-  WindowView(const rt::WindowDef& def, const rt::WindowSnapshot& state, const QFont& font);
+  WindowView(const rt::ShownWindows::Shown& window, const QFont& font);
+  const rt::WindowSnapshot& state() const { return window_.state; }
+  void draw(const rt::WindowSnapshot* before);
   void build();
   void setTabOrderByField();
   void labelByPrompts();
@@ -48,9 +53,9 @@ class WindowView : public QWidget {
   void cascade();
   QSize minimumClientSize() const;
 
-  rt::WindowDef def_;
+  const rt::ShownWindows::Shown& window_;
+  const rt::WindowDef& def_;
   DialogUnits units_;
-  rt::WindowSnapshot last_;
   bool applied_ = false;
   bool resizing_ = false;  // our own resize is not the user's
   // The focus the model holds as far as this view knows: the last one it was sent,

@@ -24,6 +24,8 @@ class KOVE_API ShownWindows {
   // False when the window was never opened here.
   bool changed(const WindowChange& change);
   bool closed(int windowId);
+  // Drops the window: for a keeper that names nothing after it closes.
+  void forget(int windowId) { windows_.erase(windowId); }
 
   // The window, nullptr when it never opened here.
   const Shown* find(int windowId) const;
