@@ -230,6 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PromptInterrupted,
 struct Unstartable {
   const char* name;
   bool present;  // a ZaPLO.exe that may not be run lies beside the host
+  const char* why;  // the system's words, the box's detail
 };
 void PrintTo(const Unstartable& c, std::ostream* os) { *os << c.name; }
 
@@ -260,12 +261,14 @@ TEST_P(AdministrationUnstartable, TheMenuTellsTheUser) {
       << host.out();
   EXPECT_NE(host.out().find("message \"Administraci\xC3\xB3n\" icon exclamation buttons ok"), std::string::npos);
   EXPECT_NE(host.out().find("No se pudo iniciar el programa de administraci\xC3\xB3n ZaPLO.exe: no se encuentra o "
-                            "no es ejecutable."),
-            std::string::npos);
+                            "no es ejecutable.\n  detail: ZaPLO.exe: " + std::string(GetParam().why) + "\n"),
+            std::string::npos)
+      << host.out();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AdministrationUnstartable,
-                         testing::Values(Unstartable{"Missing", false}, Unstartable{"NotExecutable", true}),
+                         testing::Values(Unstartable{"Missing", false, "No such file or directory"},
+                                         Unstartable{"NotExecutable", true, "Permission denied"}),
                          [](const testing::TestParamInfo<Unstartable>& info) { return std::string(info.param.name); });
 
 }  // namespace

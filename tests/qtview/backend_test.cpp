@@ -312,6 +312,24 @@ class BackendTest : public QObject {
     QCOMPARE(answer.get(), rt::button::Retry);
   }
 
+  // The sentence is the box's text; the store's words wait behind the details
+  // button, and a screen reader hears both.
+  void anErrorBoxCarriesTheOriginalWordsAsItsDetail() {
+    std::future<int> answer = std::async(std::launch::async, [] {
+      return rt::ERRORMESSAGE("No se pudieron guardar los derechos del grupo ADM.|Ning\xFAn derecho ha cambiado.",
+                              "rights store /x/r.db: attempt to write a readonly database", "Seguridad");
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(openBox() != nullptr, bound);
+    QMessageBox* box = openBox();
+    QCOMPARE(box->text(), QStringLiteral("No se pudieron guardar los derechos del grupo ADM.\nNingún derecho ha cambiado."));
+    QCOMPARE(box->detailedText(), QStringLiteral("rights store /x/r.db: attempt to write a readonly database"));
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QVERIFY(box->accessibleDescription().endsWith(box->detailedText()));
+    QVERIFY(box->accessibleDescription().startsWith(box->text()));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(answer.get(), rt::button::Ok);
+  }
+
   void shutdownAnswersTheBoxesStillOpen() {
     auto own = std::make_shared<qtview::QtBackend>();
     const auto previous = rt::backend();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "activity_log.hpp"
 #include "fixture.hpp"
 #include "host_window.hpp"
+#include "sign_on_box.hpp"
 #include "rt/thread.hpp"
 #include "rt/window.hpp"
 #include "wek40/wek40.hpp"
@@ -103,6 +105,22 @@ class HostFrameTest : public QObject {
     rt::setNotifyListener(1, {});
     rt::journal().setListener({});
     frame_.reset();
+  }
+
+  // A store that cannot answer the sign-on: a Spanish sentence, and the store's
+  // own words as the box's detail.
+  void aSignOnTheStoreCannotAnswerIsToldWithItsWords() {
+    QTimer::singleShot(0, [] {
+      QMessageBox* box = openBox();
+      if (!box) return;
+      QCOMPARE(box->windowTitle(), QStringLiteral("Sistema de Hojas de Vida"));
+      QCOMPARE(box->text(), QStringLiteral("No se pudo comprobar el usuario y la contraseña en el almacén de derechos."));
+      QCOMPARE(box->detailedText(), QStringLiteral("rights server: authentication failed for ana: no such role"));
+      QCOMPARE(box->icon(), QMessageBox::Critical);
+      box->button(QMessageBox::Ok)->click();
+    });
+    host::showSignOnFailed("rights server: authentication failed for ana: no such role");
+    QVERIFY(openBox() == nullptr);
   }
 
   void everyActionIsInTheMenuBarAndTheToolbarWithItsShortcut() {

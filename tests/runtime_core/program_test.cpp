@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -190,6 +192,16 @@ TEST_F(ProgramTest, OnlyExecutableFilesAreFound) {
   ScopedEnv path("PATH", folder.path().string());
   EXPECT_EQ(rt::findProgram("rtcore_plain"), "");
   EXPECT_EQ(rt::findProgram("rtcore_dir"), "");
+  // What the caller can tell the user: there but not runnable, or nowhere.
+  struct Why {
+    const char* name;
+    int error;
+  };
+  for (const Why& c : {Why{"rtcore_plain", EACCES}, Why{"rtcore_dir", EACCES}, Why{"rtcore_nowhere", ENOENT}}) {
+    errno = 0;
+    EXPECT_EQ(rt::RUN(c.name, false), -1) << c.name;
+    EXPECT_EQ(errno, c.error) << c.name;
+  }
   const std::string given = (testFolder() / "rtcore_probe").string();
   EXPECT_EQ(rt::findProgram(given), given);
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "headless/headless.hpp"
 #include "modules/hup.hpp"
 #include "rt/journal.hpp"
 #include "failing_calls.hpp"
@@ -137,15 +138,23 @@ class HelpOutlineFault : public HelpOutline, public testing::WithParamInterface<
 // and leaves the old outline and no temporary file.
 TEST_P(HelpOutlineFault, IsToldAndLeavesTheOldOutline) {
   const auto path = folder.write("Kove_TreeApp-ayuda.txt", "old\n");
+  headless::ScriptedUser user;
+  user.answerNextMessage(rt::button::Ok);
   testing::internal::CaptureStderr();
   {
     const testing_support::FailingCall failing(GetParam().call, GetParam().error);
     Hup::GenAyuda("Kove:TreeApp", "Sistema de Hojas de Vida", oneNode());
   }
   const std::string told = testing::internal::GetCapturedStderr();
-  EXPECT_NE(told.find("Hup:GenAyuda: " + path.string() + ": cannot be written: " + std::strerror(GetParam().error)),
-            std::string::npos)
-      << told;
+  const std::string why = path.string() + ": cannot be written: " + std::strerror(GetParam().error);
+  EXPECT_NE(told.find("Hup:GenAyuda: " + why), std::string::npos) << told;
+  // The user of a window hears it too: in Spanish, the system's words as detail.
+  ASSERT_EQ(user.messages().size(), 1u);
+  const rt::MessageRequest box = user.messages()[0].request;
+  EXPECT_EQ(box.text, "No se pudo escribir la ayuda del men\xFA.");
+  EXPECT_EQ(box.caption, "Sistema de Hojas de Vida");
+  EXPECT_EQ(box.icon, rt::icon::Hand);
+  EXPECT_EQ(box.detail.substr(0, why.size()), why);
   EXPECT_EQ(testing_support::readFile(path), "old\n");
   EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"Kove_TreeApp-ayuda.txt"});
 }

@@ -4,8 +4,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -277,9 +281,8 @@ TEST_F(Wek045Test, AFailedSaveSaysWhyAndKeepsTheChangesForAnotherTry) {
   press(id, "?Guardar");
   ASSERT_EQ(user.messages().size(), 1u);
   const rt::MessageRequest box = user.messages()[0].request;
-  EXPECT_EQ(box.text,
-            "No se pudieron guardar los derechos del grupo ADM.|no rights store is loaded|"
-            "Ning\xFAn derecho ha cambiado.");
+  EXPECT_EQ(box.text, "No se pudieron guardar los derechos del grupo ADM.|Ning\xFAn derecho ha cambiado.");
+  EXPECT_EQ(box.detail, "no rights store is loaded");
   EXPECT_EQ(box.caption, "Seguridad: Kove:TreeApp");
   EXPECT_EQ(box.icon, rt::icon::Hand);
   EXPECT_EQ(box.buttons, rt::button::Ok);
@@ -292,6 +295,58 @@ TEST_F(Wek045Test, AFailedSaveSaysWhyAndKeepsTheChangesForAnotherTry) {
   press(id, "?Guardar");
   EXPECT_EQ(answers("ADM"), (Args{"1 ", "1D", "2X", "1 ", "0 "}));
   closeAndWait(id);
+}
+
+// The store file as a user who may read it and not write it: the host of a
+// desktop sharing the administrator's store. Root, whom permissions do not
+// bind, acts as nobody while the store is open.
+class ReadOnlyUser {
+ public:
+  ReadOnlyUser() {
+    if (::geteuid() == 0) acting_ = ::setegid(nobody) == 0 && ::seteuid(nobody) == 0;
+  }
+  ~ReadOnlyUser() {
+    if (acting_ && (::seteuid(0) != 0 || ::setegid(0) != 0)) std::abort();
+  }
+  ReadOnlyUser(const ReadOnlyUser&) = delete;
+  ReadOnlyUser& operator=(const ReadOnlyUser&) = delete;
+  bool bound() const { return acting_ || ::geteuid() != 0; }
+
+ private:
+  static constexpr uid_t nobody = 65534;
+  bool acting_ = false;
+};
+
+TEST_F(Wek045Test, ASaveToAReadOnlyStoreSaysSoInSpanishWithTheStoresWordsAsDetail) {
+  namespace fs = std::filesystem;
+  const wek40::StoreName store{wek40::StoreKind::File, (folder.path() / "rights.db").string()};
+  wek40::copyTextIntoStore(folder.write("rights.ini", twoGroups).string(), store);
+  fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(store.name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const ReadOnlyUser reader;
+  ASSERT_TRUE(reader.bound());
+  wek40::loadRightsStore(store);
+  const int id = open();
+  choose(id, "?Derecho4", "Oculto");
+  user.answerNextMessage(rt::button::Ok);
+  press(id, "?Guardar");
+  ASSERT_EQ(user.messages().size(), 1u);
+  const rt::MessageRequest box = user.messages()[0].request;
+  EXPECT_EQ(box.text, "No se pudieron guardar los derechos del grupo ADM.|Ning\xFAn derecho ha cambiado.");
+  EXPECT_EQ(box.detail, "rights store " + store.name + " is read-only for this user: its rights are read, "
+                        "nothing is saved");
+  EXPECT_EQ(box.icon, rt::icon::Hand);
+  EXPECT_EQ(headless::describe(box),
+            "message \"Seguridad: Kove:TreeApp\" icon hand buttons ok default ok\n"
+            "  No se pudieron guardar los derechos del grupo ADM.\n"
+            "  Ning\xC3\xBAn derecho ha cambiado.\n"
+            "  detail: " + box.detail + "\n");
+  EXPECT_TRUE(rt::journal().entries("WEK045.SAVE").empty());
+  EXPECT_EQ(answers("ADM"), (Args{"1 ", "1D", "2X", "2 ", "0 "}));
+  user.answerNextMessage(rt::button::No);
+  closeAndWait(id);
+  wek40::unloadRights();
 }
 
 struct LeaveCase {
@@ -400,7 +455,8 @@ TEST_F(Wek045Test, WithoutARightsStoreSaysSoAndOpensNoWindow) {
   const rt::MessageRequest box = user.waitForMessage();
   user.answerNextMessage(rt::button::Ok);
   caller.join();
-  EXPECT_EQ(box.text, "No se pueden leer los derechos de los controles.|no rights store is loaded");
+  EXPECT_EQ(box.text, "No se pueden leer los derechos de los controles.");
+  EXPECT_EQ(box.detail, "no rights store is loaded");
   EXPECT_EQ(box.icon, rt::icon::Hand);
   EXPECT_TRUE(returned);
   EXPECT_TRUE(rt::openWindows("WEK045").empty());

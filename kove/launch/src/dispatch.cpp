@@ -1,8 +1,10 @@
 #include "kove/dispatch.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "denta/session.hpp"
 #include "kove/rights.hpp"
@@ -113,8 +115,10 @@ void RunAdministrationProgram(MenuTree& tree, LaunchState& state) {
   }
   // RUN hands everything after the program name over as one argument, without a
   // shell: no character of the sign-on can change what runs.
-  if (rt::RUN(state.command.view(), false, program + " " + meant.joined(rt::maskedSecret)) < 0)
-    tellUser(cannotStartText);
+  if (rt::RUN(state.command.view(), false, program + " " + meant.joined(rt::maskedSecret)) < 0) {
+    const std::string why = std::error_code(errno, std::generic_category()).message();
+    rt::ERRORMESSAGE(cannotStartText, program + ": " + why, administrationCaption, rt::icon::Exclamation);
+  }
 }
 
 }  // namespace kove

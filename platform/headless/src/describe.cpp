@@ -16,7 +16,8 @@
 //
 // A message box:
 //   message "<caption>" icon <name> buttons <name>,... default <name> [style <n>]
-// then each line of its text ("|" breaks a line), indented by two blanks.
+// then each line of its text ("|" breaks a line), indented by two blanks, and
+// "  detail: <words>" when an error's original words come with it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -161,6 +162,7 @@ std::string describe(const rt::MessageRequest& m) {
     if (bar == std::string_view::npos) break;
     text.remove_prefix(bar + 1);
   }
+  if (!m.detail.empty()) out += "  detail: " + rt::printable(m.detail) + "\n";
   return out;
 }
 

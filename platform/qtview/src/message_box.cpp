@@ -53,6 +53,9 @@ std::unique_ptr<QMessageBox> makeMessageBox(const rt::MessageRequest& request, Q
   box->setTextFormat(Qt::PlainText);
   box->setText(textOf(request.text));
   box->setIcon(iconOf(request.icon));
+  // What the store or the system said, behind "Mostrar detalles...": the sentence
+  // above tells the user what happened, the detail tells the administrator why.
+  if (!request.detail.empty()) box->setDetailedText(QString::fromUtf8(request.detail));
   QMessageBox::StandardButtons standard;
   for (const Button& b : buttons) {
     if (request.buttons & b.flag) standard |= b.qt;
@@ -65,7 +68,8 @@ std::unique_ptr<QMessageBox> makeMessageBox(const rt::MessageRequest& request, Q
   }
   // A screen reader hears the question with the box and with each answer to it.
   box->setAccessibleName(box->windowTitle());
-  box->setAccessibleDescription(box->text());
+  box->setAccessibleDescription(box->detailedText().isEmpty() ? box->text()
+                                                              : box->text() + u'\n' + box->detailedText());
   for (QAbstractButton* button : box->buttons()) {
     QString answer = button->text();
     answer.remove(QLatin1Char('&'));

@@ -17,9 +17,16 @@
 namespace rt {
 namespace {
 
+// errno says why not, as exec would: ENOENT when nothing is there, EACCES for a
+// file that may not be run or is no regular file.
 bool isExecutableFile(const std::string& path) {
   struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+  if (stat(path.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) {
+    errno = EACCES;
+    return false;
+  }
+  return access(path.c_str(), X_OK) == 0;
 }
 
 std::string executableFolder() {
@@ -100,7 +107,10 @@ int spawn(const std::vector<std::string>& argv, bool wait) {
   const SpawnAttributes attr;
   const FileActions actions;
   pid_t pid = 0;
-  if (posix_spawn(&pid, path.c_str(), actions.get(), attr.get(), args.data(), environ) != 0) return -1;
+  if (const int failed = posix_spawn(&pid, path.c_str(), actions.get(), attr.get(), args.data(), environ)) {
+    errno = failed;
+    return -1;
+  }
   if (!wait) {
     adoptChild(pid);
     return 0;
@@ -131,20 +141,27 @@ std::string findProgram(std::string_view name) {
     std::string given(name);
     return isExecutableFile(given) ? given : std::string();
   }
+  // A file found but not runnable says more than the folders where nothing was.
+  int why = ENOENT;
   for (const std::string& folder : searchFolders()) {
     std::string candidate = folder + '/';
     candidate += name;
     if (isExecutableFile(candidate)) return candidate;
+    if (errno != ENOENT) why = errno;
   }
+  errno = why;
   return {};
 }
 
 int runProgram(const std::vector<std::string>& argv, bool wait, std::vector<std::string> journalled) {
+  errno = ENOENT;
   const int result = argv.empty() ? -1 : spawn(argv, wait);
+  const int why = errno;
   if (journalled.empty()) journalled.emplace_back();
   journalled.emplace_back(wait ? "wait" : "nowait");
   journalled.push_back(std::to_string(result));
   journal().record("RUN", std::move(journalled));
+  errno = why;
   return result;
 }
 

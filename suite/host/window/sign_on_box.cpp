@@ -1,14 +1,21 @@
 #include "sign_on_box.hpp"
 
-#include <QMessageBox>
-
-#include "rt/text.hpp"
+#include "rt/backend.hpp"
 
 namespace host {
+namespace {
+
+constexpr std::string_view caption = "Sistema de Hojas de Vida";
+
+}  // namespace
 
 void showSignOnRefused(const std::string& text) {
-  QMessageBox::critical(nullptr, QStringLiteral("Sistema de Hojas de Vida"),
-                        QString::fromStdString(rt::toUtf8(text)));
+  rt::MESSAGE(text, caption, rt::icon::Hand, rt::button::Ok, rt::button::Ok);
+}
+
+void showSignOnFailed(const std::string& why) {
+  rt::ERRORMESSAGE("No se pudo comprobar el usuario y la contrase\xF1" "a en el almac\xE9n de derechos.", why,
+                   caption);
 }
 
 }  // namespace host

@@ -14,6 +14,7 @@
 #include "qtview/qt_backend.hpp"
 #include "qtview/translations.hpp"
 #include "recorder.hpp"
+#include "rt/backend.hpp"
 #include "rt/journal.hpp"
 #include "rt/thread.hpp"
 #include "screenshot.hpp"
@@ -29,11 +30,24 @@ namespace {
 // end below closes the menus itself, in order.
 void leaveEventLoops() { QCoreApplication::exit(0); }
 
+// The view is the runtime's backend while it lives, whichever way the mode ends:
+// the runtime never holds a view past its QApplication.
+struct BackendInForce {
+  BackendInForce() = default;
+  BackendInForce(const BackendInForce&) = delete;
+  BackendInForce& operator=(const BackendInForce&) = delete;
+  ~BackendInForce() { rt::setBackend(nullptr); }
+};
+
 int runWindows(host::WindowMode& o) {
   if (!o.screenshot.empty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(o.argc, o.argv);
   // Qt's own buttons and menus speak Spanish, as the boxes do.
   qtview::loadQtTranslations(app);
+  // Every box goes through the view, the sign-on's first.
+  auto backend = std::make_shared<qtview::QtBackend>();
+  rt::setBackend(backend);
+  const BackendInForce inForce;
   // An ending signal leaves the event loop; the end below then runs in order.
   std::optional<int> endedBy;
   QSocketNotifier signalNotifier(o.endSignals.fd(), QSocketNotifier::Read);
@@ -49,14 +63,20 @@ int runWindows(host::WindowMode& o) {
     std::cerr << "kove-host: no password (set KOVE_PASSWORD or sign on in the dialog)\n";
     return host::exitRefused;
   }
-  if (const auto refusal = host::refusedSignOn(o.config, *o.password)) {
+  std::optional<wek40::SignOnAnswer> refusal;
+  try {
+    refusal = host::refusedSignOn(o.config, *o.password);
+  } catch (const wek40::RightsError& e) {
+    // Told on stderr too, with the exit code of a store that failed, by the caller.
+    if (o.screenshot.empty()) host::showSignOnFailed(e.what());
+    throw;
+  }
+  if (refusal) {
     if (o.screenshot.empty()) host::showSignOnRefused(host::refusalText(*refusal));
     return host::exitSignOnRefused;
   }
   denta::setPassword(*o.password);
   if (o.trace) host::traceJournal();
-  auto backend = std::make_shared<qtview::QtBackend>();
-  rt::setBackend(backend);
   int result = 0;
   {
     // Before the session: the module's windows open on the recording's tap.
@@ -86,7 +106,6 @@ int runWindows(host::WindowMode& o) {
     // Session's end closes the menus; the frame outlives the notifications.
     rt::setNotifyListener(1, {});
   }
-  rt::setBackend(nullptr);
   rt::journal().setListener({});
   if (!endedBy) endedBy = o.endSignals.take();
   return endedBy ? host::SignalWatch::exitCode(*endedBy) : result;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "modules/hup.hpp"
+#include "rt/backend.hpp"
 #include "rt/file_write.hpp"
 #include "rt/journal.hpp"
 #include "rt/printable.hpp"
@@ -74,6 +75,7 @@ void GenAyuda(std::string_view procedure, std::string_view title, rt::Queue<Menu
     rt::writeWholeFile(path.string(), outlineOf(title, tree));
   } catch (const rt::FileWriteError& e) {
     std::fprintf(stderr, "Hup:GenAyuda: %s\n", rt::printable(e.what()).c_str());
+    rt::ERRORMESSAGE("No se pudo escribir la ayuda del men\xFA.", e.what(), title);
   }
   rt::journal().record("Hup:GenAyuda", {std::string(procedure), std::string(title),
                                         std::to_string(tree.records()), path.string()});

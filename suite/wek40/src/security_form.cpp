@@ -115,8 +115,7 @@ bool SecurityForm::showGroup(std::size_t group) {
     readAt = lastControlChange(procedure_, name);
     for (const std::string& control : controls_) answers.push_back(controlAnswer(procedure_, control, name));
   } catch (const RightsStoreError& e) {
-    rt::MESSAGE("No se pueden leer los derechos del grupo " + name + ".|" + e.what(), caption_,
-                rt::icon::Hand, rt::button::Ok, rt::button::Ok);
+    rt::ERRORMESSAGE("No se pueden leer los derechos del grupo " + name + ".", e.what(), caption_);
     return false;
   }
   group_ = group;
@@ -172,9 +171,9 @@ bool SecurityForm::save() {
     offerToReadAgain(e.change());
     return false;
   } catch (const RightsStoreError& e) {
-    rt::MESSAGE("No se pudieron guardar los derechos del grupo " + groupName() + ".|" + e.what() +
-                    "|Ning\xFAn derecho ha cambiado.",
-                caption_, rt::icon::Hand, rt::button::Ok, rt::button::Ok);
+    rt::ERRORMESSAGE("No se pudieron guardar los derechos del grupo " + groupName() +
+                         ".|Ning\xFAn derecho ha cambiado.",
+                     e.what(), caption_);
     return false;
   }
   rt::journal().record("WEK045.SAVE", std::move(journaled));

@@ -28,8 +28,7 @@ void WEK045(rt::Queue<WEKQUEUECTL>& controls, rt::Queue<WEKQUEUECMP>& fields) {
   try {
     groups = controlGroups();
   } catch (const RightsStoreError& e) {
-    rt::MESSAGE(std::string("No se pueden leer los derechos de los controles.|") + e.what(), title,
-                rt::icon::Hand, rt::button::Ok, rt::button::Ok);
+    rt::ERRORMESSAGE("No se pueden leer los derechos de los controles.", e.what(), title);
     return;
   }
   // On the heap: the caller may run on a 25000-byte stack.

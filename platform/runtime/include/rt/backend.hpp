@@ -114,6 +114,9 @@ struct MessageRequest {
   int defaultButton = 0;
   int style = 0;
   LONG thread = 0;  // the asking thread
+  // The original words behind an error (a store's, a server's, the system's),
+  // UTF-8 as they came, shown apart from the text; empty for a plain box.
+  std::string detail{};
 };
 
 class KOVE_API Backend {
@@ -147,5 +150,10 @@ KOVE_API std::shared_ptr<Backend> backend();
 // without showing it while the runtime shuts down.
 KOVE_API int MESSAGE(std::string_view text, std::string_view caption = {}, int icon = icon::None,
                      int buttons = button::Ok, int defaultButton = 0, int style = 0);
+// An error told in the suite's language: sentence first (Windows-1252, "|" breaks
+// a line), and what the store, the server or the system said as its detail.
+KOVE_API int ERRORMESSAGE(std::string_view sentence, std::string_view detail, std::string_view caption,
+                          int icon = icon::Hand, int buttons = button::Ok,
+                          int defaultButton = button::Ok);
 
 }  // namespace rt
