@@ -32,6 +32,7 @@ class Figures : public benchmark::ConsoleReporter {
 
   std::map<std::string, Result> results_;
   std::optional<double> hostPaint_, barePaint_;  // median seconds
+  std::optional<double> uncheckedPaint_, uncheckedBarePaint_;  // on the rights file
   std::optional<double> hostStart_, bareStart_;
   std::optional<double> scriptStart_, bareProgram_;
 };
