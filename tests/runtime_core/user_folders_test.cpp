@@ -26,7 +26,7 @@ void PrintTo(const BaseCase& c, std::ostream* os) { *os << c.name; }
 class BaseFolders : public testing::TestWithParam<BaseCase> {};
 
 // Each base folder takes its variable when absolute and its default otherwise.
-TEST_P(BaseFolders, FollowTheSpecification) {
+TEST_P(BaseFolders, TakeAnAbsoluteVariableElseTheHomeDefault) {
   const ScopedEnv home("HOME", std::string("/home/ana"));
   const struct {
     const char* variable;

@@ -1,6 +1,6 @@
 #pragma once
-// The user's folders of the XDG Base Directory specification, where the suite
-// finds its configuration and keeps what it writes: never the current folder.
+// The user's XDG base folders, where the suite finds its configuration and keeps
+// what it writes: never the current folder.
 #include <filesystem>
 #include <string>
 
@@ -9,7 +9,7 @@
 namespace rt {
 
 // A base folder: its variable when that names an absolute path (a relative one is
-// ignored, as the specification says), else its default under the home folder
+// ignored, as every XDG program ignores it), else its default under the home folder
 // ($HOME, or the user's entry in the password database). Empty when there is no
 // home folder at all.
 KOVE_API std::filesystem::path configHome();  // $XDG_CONFIG_HOME, ~/.config
@@ -20,7 +20,7 @@ KOVE_API std::filesystem::path stateHome();   // $XDG_STATE_HOME, ~/.local/state
 KOVE_API std::filesystem::path suiteFolder(const std::filesystem::path& base);
 
 // Makes the suite's folder under a base folder when missing: the base with mode
-// 0700 (the specification's), the suite's with the user's umask. Gives the folder,
+// 0700 (as XDG base folders are made), the suite's with the user's umask. Gives the folder,
 // or throws std::filesystem::filesystem_error saying why not.
 KOVE_API std::filesystem::path makeSuiteFolder(const std::filesystem::path& base);
 
