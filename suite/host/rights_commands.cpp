@@ -23,12 +23,17 @@ namespace host {
 namespace {
 
 // The store a rights command works on: --store, or the configuration's.
-wek40::StoreName commandStore(const Options& o) {
-  if (!o.store.empty()) return {wek40::StoreKind::File, o.store};
+struct CommandStore {
+  wek40::StoreName store;
+  std::string configFile;  // the configuration that names it; "" for --store
+};
+
+CommandStore commandStore(const Options& o) {
+  if (!o.store.empty()) return {{wek40::StoreKind::File, o.store}, {}};
   const std::string file = findHostConfig(o.config);
   const HostConfig config = loadHostConfig(file);
   if (!config.rightsFile.empty()) throw ConfigError(file, 0, "names a rights file, not a store: give --store FILE");
-  return rightsStoreOf(config);
+  return {rightsStoreOf(config), file};
 }
 
 // Whether all of text reached standard output (said on stderr when not).
@@ -39,7 +44,8 @@ bool printed(const std::string& text) {
   return false;
 }
 
-int dumpRights(const Options& o, const wek40::StoreName& store) {
+int dumpRights(const Options& o, const CommandStore& named) {
+  const wek40::StoreName& store = named.store;
   const std::string text = wek40::storeAsText(store);
   if (o.modeFile == "-") return printed(text) ? exitDone : exitFailed;
   // A dump never takes the place of the store it reads (nor of its journal files)
@@ -48,7 +54,7 @@ int dumpRights(const Options& o, const wek40::StoreName& store) {
   if (store.kind == wek40::StoreKind::File) {
     for (const char* part : {"", "-wal", "-shm", "-journal"}) kept.push_back(store.name + part);
   }
-  if (o.store.empty()) kept.push_back(findHostConfig(o.config));
+  if (!named.configFile.empty()) kept.push_back(named.configFile);
   try {
     rt::writeWholeFile(o.modeFile, text, kept);
   } catch (const rt::FileWriteError& e) {
@@ -149,7 +155,8 @@ int runRightsCommand(const Options& o, const SignalWatch& signals) {
   // at once but for the steps that hold them off.
   CommandEnd end(signals, (o.mode == Mode::LoadRights && !o.dryRun) || o.mode == Mode::SetPassword);
   if (o.mode == Mode::InitServer) return end.finish(initServer(o));
-  const wek40::StoreName store = commandStore(o);
+  const CommandStore named = commandStore(o);
+  const wek40::StoreName& store = named.store;
   switch (o.mode) {
     case Mode::LoadRights:
       if (o.dryRun) return end.finish(previewLoad(o.modeFile, store));
@@ -168,7 +175,7 @@ int runRightsCommand(const Options& o, const SignalWatch& signals) {
       wek40::backupStoreFile(store, o.modeFile);
       return end.finish(exitDone);
     default:
-      return end.finish(dumpRights(o, store));
+      return end.finish(dumpRights(o, named));
   }
 }
 

@@ -196,10 +196,8 @@ class PostgresRightsStore : public SqlAnsweringStore {
 
   std::vector<AuditRecord> history(const AuditFilter& filter) override {
     std::lock_guard lock(mutex_);
-    std::vector<AuditRecord> records;
-    for (const auto& row : db_->run(History, {filter.user.value_or(""), filter.since.value_or("1970-01-01")}))
-      records.push_back(auditRecordOf(*db_, row));
-    return records;
+    // The server compares times as timestamps: no date is the earliest one.
+    return readHistory(*db_, History, filter, "1970-01-01");
   }
 };
 

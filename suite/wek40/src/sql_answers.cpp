@@ -60,11 +60,16 @@ std::int64_t idOf(const SqlConnection& db, const std::string& text) {
 }  // namespace
 
 // who as the rights compare users: a server's role keeps its letter case.
-AuditRecord auditRecordOf(const SqlConnection& db, const SqlRow& row) {
-  const auto action = auditActionNamed(row.at(5));
-  if (!action) throw RightsStoreError(db.name() + " is malformed: audit action '" + row.at(5) + "'");
-  return {idOf(db, row.at(0)), row.at(1), {folded(row.at(2)), row.at(3), row.at(4), {}}, *action,
-          row.at(6), row.at(7), row.at(8), row.at(9), row.at(10), row.at(11), row.at(12)};
+std::vector<AuditRecord> readHistory(SqlConnection& db, std::size_t statement, const AuditFilter& filter,
+                                     const std::string& noSince) {
+  std::vector<AuditRecord> records;
+  for (const SqlRow& row : db.run(statement, {filter.user.value_or(""), filter.since.value_or(noSince)})) {
+    const auto action = auditActionNamed(row.at(5));
+    if (!action) throw RightsStoreError(db.name() + " is malformed: audit action '" + row.at(5) + "'");
+    records.push_back({idOf(db, row.at(0)), row.at(1), {folded(row.at(2)), row.at(3), row.at(4), {}}, *action,
+                       row.at(6), row.at(7), row.at(8), row.at(9), row.at(10), row.at(11), row.at(12)});
+  }
+  return records;
 }
 
 LastChange lastChangeOf(const SqlConnection& db, const SqlRow& row, std::size_t first) {

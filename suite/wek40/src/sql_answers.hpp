@@ -36,9 +36,12 @@ std::optional<std::string> askControl(SqlConnection& db, const std::string& proc
 std::vector<std::string> askGroups(SqlConnection& db);
 RightsTable readTable(SqlConnection& db);
 
-// The audit as every SQL store selects it: id, when (UTC text), who, machine,
-// program, action, procedure, control, group, user, key, before, after.
-AuditRecord auditRecordOf(const SqlConnection& db, const SqlRow& row);
+// The audit records the filter picks, by a statement taking $1 the user ("" for
+// every user) and $2 the earliest time (noSince when the filter sets none), that
+// selects, as every SQL store does: id, when (UTC text), who, machine, program,
+// action, procedure, control, group, user, key, before, after.
+std::vector<AuditRecord> readHistory(SqlConnection& db, std::size_t statement, const AuditFilter& filter,
+                                     const std::string& noSince);
 // A group's last change from the columns id, who, when starting at first.
 LastChange lastChangeOf(const SqlConnection& db, const SqlRow& row, std::size_t first);
 

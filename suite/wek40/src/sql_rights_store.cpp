@@ -368,10 +368,7 @@ class SqlRightsStore : public SqlAnsweringStore {
 
   std::vector<AuditRecord> history(const AuditFilter& filter) override {
     std::lock_guard lock(mutex_);
-    std::vector<AuditRecord> records;
-    for (const SqlRow& row : db_->run(AuditSince, {filter.user.value_or(""), filter.since.value_or("")}))
-      records.push_back(auditRecordOf(*db_, row));
-    return records;
+    return readHistory(*db_, AuditSince, filter, "");
   }
 
  private:
