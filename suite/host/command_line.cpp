@@ -27,7 +27,7 @@ class Modes {
 };
 
 constexpr Modes rightsCommands{Mode::LoadRights, Mode::DumpRights, Mode::SetPassword, Mode::RightsHistory,
-                               Mode::BackupStore, Mode::RightsReport};
+                               Mode::BackupStore, Mode::RightsReport, Mode::ExplainRights};
 
 // A day as --since takes it: YYYY-MM-DD, a date of the calendar.
 void setSince(Options& o, const char* value) {
@@ -76,11 +76,15 @@ const std::array rules{
          "print the rights by user (keys and bytes) or by group (controls' answers)"},
     Rule{"format", "text|csv", std::nullopt, {Mode::RightsReport}, setFormat,
          "the report as text for a terminal (default) or as CSV"},
+    Rule{"explain-rights", "USER", Mode::ExplainRights, {}, nullptr,
+         "print every option of the menu with whether the user sees it and why, then the controls"},
+    Rule{"group", "GROUP", std::nullopt, {Mode::ExplainRights}, [](Options& o, const char* v) { o.group = v; },
+         "the user group whose control rights are explained (else the configuration's)"},
     Rule{"init-server", nullptr, Mode::InitServer, {}, nullptr,
          "create or migrate the rights store on the server (its owner, once)"},
     Rule{"config", "FILE", std::nullopt,
          {Mode::Window, Mode::Script, Mode::Screenshot, Mode::LoadRights, Mode::DumpRights, Mode::SetPassword,
-          Mode::RightsHistory, Mode::InitServer, Mode::BackupStore, Mode::RightsReport},
+          Mode::RightsHistory, Mode::InitServer, Mode::BackupStore, Mode::RightsReport, Mode::ExplainRights},
          [](Options& o, const char* v) { o.config = v; }, "the configuration file"},
     Rule{"store", "FILE", std::nullopt, rightsCommands, [](Options& o, const char* v) { o.store = v; },
          "a rights store file, instead of the configuration's store"},
@@ -110,6 +114,7 @@ const char* const synopsis =
     "       kove-host --rights-history [--user USER] [--since YYYY-MM-DD] [--store FILE | --config FILE]\n"
     "       kove-host --backup-store FILE [--store FILE | --config FILE]\n"
     "       kove-host --rights-report users|groups [--format text|csv] [--store FILE | --config FILE]\n"
+    "       kove-host --explain-rights USER [--group GROUP] [--store FILE | --config FILE]\n"
     "       kove-host --init-server [--config FILE]\n"
     "       kove-host --help | --version\n";
 

@@ -19,6 +19,7 @@ enum class Mode {
   InitServer,     // --init-server
   BackupStore,    // --backup-store FILE
   RightsReport,   // --rights-report users|groups
+  ExplainRights,  // --explain-rights USER
   Help,        // --help
   Version,     // --version
 };
@@ -35,6 +36,7 @@ struct Options {
   bool expanded = false;              // --expanded (screenshot)
   bool dryRun = false;                // --dry-run (load rights)
   std::string format = "text";        // --format text|csv (rights report)
+  std::string group;                  // --group GROUP (explain rights)
 };
 
 // An argument that the host cannot take: what() says which and why.

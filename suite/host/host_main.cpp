@@ -10,6 +10,7 @@
 #include "command_line.hpp"
 #include "denta/session.hpp"
 #include "exit_codes.hpp"
+#include "explain_rights.hpp"
 #include "font_config_warmup.hpp"
 #include "host_config.hpp"
 #include "output.hpp"
@@ -115,6 +116,8 @@ int kove_host_main(int argc, char** argv) {
       case host::Mode::RightsReport:
       case host::Mode::InitServer:
         return host::runRightsCommand(options, endSignals);
+      case host::Mode::ExplainRights:
+        return host::explainRights(options);
       case host::Mode::Window:
       case host::Mode::Script:
       case host::Mode::Screenshot:

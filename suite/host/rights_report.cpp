@@ -42,7 +42,10 @@ std::size_t columns(const std::string& text) {
       std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::string asText(const std::vector<Row>& rows) {
+}  // namespace
+
+std::string alignedColumns(const std::vector<Row>& rows) {
+  if (rows.empty()) return {};
   std::vector<std::size_t> width(rows.front().size(), 0);
   for (const Row& row : rows)
     for (std::size_t i = 0; i < row.size(); ++i) width[i] = std::max(width[i], columns(row[i]));
@@ -58,6 +61,8 @@ std::string asText(const std::vector<Row>& rows) {
   }
   return text;
 }
+
+namespace {
 
 std::string csvField(const std::string& field) {
   std::string value = field;
@@ -85,7 +90,7 @@ std::string asCsv(const std::vector<Row>& rows) {
 
 std::string rightsReport(const wek40::StoreRights& rights, ReportBy by, ReportFormat format) {
   const std::vector<Row> rows = by == ReportBy::Users ? userRows(rights) : groupRows(rights);
-  return format == ReportFormat::Csv ? asCsv(rows) : asText(rows);
+  return format == ReportFormat::Csv ? asCsv(rows) : alignedColumns(rows);
 }
 
 }  // namespace host

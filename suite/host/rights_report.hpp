@@ -1,6 +1,7 @@
 #pragma once
 // The rights of a store by user or by group, for a terminal or a spreadsheet.
 #include <string>
+#include <vector>
 
 #include "wek40/rights_store.hpp"
 
@@ -17,5 +18,9 @@ enum class ReportFormat { Text, Csv };
 // reads the accents; a field that a spreadsheet would take for a formula
 // (starting = + - @) is prefixed with '.
 std::string rightsReport(const wek40::StoreRights& rights, ReportBy by, ReportFormat format);
+
+// Rows of fields (UTF-8, escaped already) as columns aligned for a terminal, two
+// blanks apart, a line each, without trailing blanks.
+std::string alignedColumns(const std::vector<std::vector<std::string>>& rows);
 
 }  // namespace host

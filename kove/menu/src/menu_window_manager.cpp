@@ -1,10 +1,12 @@
 #include "kove/menu_window_manager.hpp"
 
+#include <optional>
 #include <string>
 
 #include "denta/session.hpp"
 #include "kove/control_rights.hpp"
 #include "kove/fields.hpp"
+#include "kove/menu_explanation.hpp"
 #include "kove/menu_window.hpp"
 #include "kove/rights.hpp"
 #include "kove/sign_on.hpp"
@@ -34,8 +36,9 @@ BYTE MenuWindowManager::Init() {
   denta::GlobalResponse() = 0;
   AddItem(loc_.services.translator);
   WEK::PROCESO = rights::menuProcedure;
-  if (!rights::userMayUse(rights::menuProcedure)) return wl::level::Fatal;
-  loc_.rights = rights::rightsSum();
+  const std::optional<BYTE> keyRights = MenuKeyRights();
+  if (!keyRights) return wl::level::Fatal;
+  loc_.rights = *keyRights;
 
   Open(window(), nullptr);
   window().setTitle(menuTitle);
@@ -70,8 +73,7 @@ BYTE MenuWindowManager::Kill() {
 }
 
 BYTE MenuWindowManager::Run(USHORT number, BYTE request) {
-  // A user without any of the four rights only views.
-  return WindowManager::Run(number, loc_.rights == 0 ? wl::request::View : request);
+  return WindowManager::Run(number, ViewsOnly(loc_.rights) ? wl::request::View : request);
 }
 
 }  // namespace kove

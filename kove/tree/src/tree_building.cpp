@@ -29,6 +29,24 @@ contract::MenuOption menuOption(const BranchRule& rule, const catalogue::Option&
   return {rule.branch.module, option.text, option.level, option.key, rule.branchKey, rule.checked};
 }
 
+// The menu's one rule for its options: each in the tree's order with whether the
+// user sees it, asking the rights only what that needs.
+template <class Decide>
+void decideOptions(char checkRights, Decide decide) {
+  for (const BranchRule& rule : branchRules) {
+    const bool branchGranted = rule.branchKey.empty() || rights::userMayUse(rule.branchKey);
+    for (const catalogue::Option& option : rule.branch.options) {
+      contract::OptionDecision d{branchGranted, false, false, branchGranted};
+      if (branchGranted && rule.checked && checkRights == '1') {
+        d.asked = true;
+        d.granted = rights::userMayUse(rt::upper(option.key));
+        d.shown = d.granted;
+      }
+      decide(rule, option, d);
+    }
+  }
+}
+
 // The position as QPRC:ORDEN holds it: "001", "002" ...
 std::string threeDigits(std::size_t n) {
   return {static_cast<char>('0' + n / 100 % 10), static_cast<char>('0' + n / 10 % 10),
@@ -49,21 +67,24 @@ void ColourNode(QPRC& node) {
   node.SELECTEDFG = 16777215;
 }
 
+void DecideMenuOptions(char checkRights,
+                       const std::function<void(const contract::MenuOption&, const contract::OptionDecision&)>& decide) {
+  decideOptions(checkRights, [&](const BranchRule& rule, const catalogue::Option& option,
+                                 const contract::OptionDecision& d) { decide(menuOption(rule, option), d); });
+}
+
 void BuildMenuTree(MenuTree& tree, char checkRights) {
-  for (const BranchRule& rule : branchRules) {
-    if (!rule.branchKey.empty() && !rights::userMayUse(rule.branchKey)) continue;
-    for (const catalogue::Option& option : rule.branch.options) {
-      const std::string key = rt::upper(option.key);
-      if (rule.checked && checkRights == '1' && !rights::userMayUse(key)) continue;
-      // Fields that no branch assigns keep whatever the buffer last held.
-      tree.rec.MODULO = rule.branch.module;
-      tree.rec.TEXTO = option.text;
-      tree.rec.LEVEL = option.level;
-      tree.rec.PROCEDIMIENTO = key;
-      tree.rec.PROCESO = rule.branch.process;
-      tree.add();
-    }
-  }
+  decideOptions(checkRights, [&](const BranchRule& rule, const catalogue::Option& option,
+                                 const contract::OptionDecision& d) {
+    if (!d.shown) return;
+    // Fields that no branch assigns keep whatever the buffer last held.
+    tree.rec.MODULO = rule.branch.module;
+    tree.rec.TEXTO = option.text;
+    tree.rec.LEVEL = option.level;
+    tree.rec.PROCEDIMIENTO = rt::upper(option.key);
+    tree.rec.PROCESO = rule.branch.process;
+    tree.add();
+  });
 
   const std::size_t count = tree.records();
   for (std::size_t i = 1; i <= count; ++i) {

@@ -2,10 +2,13 @@
 // Control-level rights: five controls of the menu that a user group may find hidden
 // or disabled.
 #include <array>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "kove/fields.hpp"
 #include "kove/menu_locals.hpp"
+#include "suite/menu_options.hpp"
 
 namespace kove {
 
@@ -25,8 +28,17 @@ inline constexpr std::array<RightsControl, 5> rightsControls{{
 
 enum class ControlRight { Unchanged, Hidden, Disabled };
 
+// What an answer of LEERSCC asks of its control, whatever the request.
+contract::ControlChoice controlChoiceOf(ControlRightsAnswer answer);
 // What an answer of LEERSCC does to its control under the window's request.
 ControlRight controlRightOf(ControlRightsAnswer answer, BYTE request);
+
+// Each of the five controls with what the menu does to it: when rights per
+// control apply (checkControls '1') their answer (two characters) is asked of the
+// rights library under WEK:GRUPO; otherwise nothing is asked and answer is empty.
+void DecideControlRights(
+    char checkControls, BYTE request,
+    const std::function<void(const RightsControl&, const std::string& answer, ControlRight)>& decide);
 
 // Lists the five controls in loc.controls and, when rights per control apply,
 // hides or disables them as the rights library answers.

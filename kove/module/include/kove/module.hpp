@@ -22,6 +22,9 @@ KOVE_API void TreeApp();
 // the menu asks for: what the host knows of the menu.
 KOVE_API void KoveMenuOptions(contract::MenuOptionVisit visit, void* context);
 KOVE_API void KoveMenuKeys(contract::MenuKeys& keys);
+// The menu's decisions for the session's user and group under this request,
+// asked and decided by the menu's own code.
+KOVE_API void KoveExplainMenu(std::uint8_t request, const contract::MenuExplanationSink& sink);
 
 // Diagnostics of the module's lifecycle, for tests; not part of the host's interface.
 // The load and unload steps done so far, one a line; valid until the next call.

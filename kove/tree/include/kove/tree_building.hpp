@@ -9,9 +9,13 @@ namespace kove {
 
 // Every option of the catalogue in the tree's order, asking nothing.
 void ForEachMenuOption(const std::function<void(const contract::MenuOption&)>& visit);
-void ColourNode(QPRC& node);
-// Fills an empty tree: the three branches, then numbering and colours.
+// Every option in the tree's order with the menu's decision for the signed-on
+// user, asking the rights what building the tree asks, in the same order.
 // checkRights: the per-option switch ('1' turns per-option checks on).
+void DecideMenuOptions(char checkRights,
+                       const std::function<void(const contract::MenuOption&, const contract::OptionDecision&)>& decide);
+void ColourNode(QPRC& node);
+// Fills an empty tree with the options decided shown, then numbers and colours them.
 void BuildMenuTree(MenuTree& tree, char checkRights);
 
 }  // namespace kove
