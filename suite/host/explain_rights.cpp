@@ -39,35 +39,64 @@ std::string nameIn1252(const std::string& utf8Name, const char* what, std::size_
 // Where the rights come from, and the session the menu would run under there.
 struct Source {
   wek40::StoreName store;
-  std::string label;  // "store FILE", "server CONNINFO"
+  std::string textFile;  // a text rights file instead of a store
+  std::string label;     // "store FILE", "server CONNINFO", "rights file FILE"
   denta::SessionValues session;
   BYTE request = 0;
 };
 
 Source sourceOf(const Options& o) {
-  if (!o.store.empty()) return {{wek40::StoreKind::File, o.store}, "store " + o.store, {}, 0};
-  const std::string file = findHostConfig(o.config);
-  const HostConfig config = loadHostConfig(file);
-  if (!config.rightsFile.empty()) throw ConfigError(file, 0, "names a rights file, not a store: give --store FILE");
+  if (!o.store.empty()) return {{wek40::StoreKind::File, o.store}, {}, "store " + o.store, {}, 0};
+  const HostConfig config = loadHostConfig(findHostConfig(o.config));
+  if (!config.rightsFile.empty())
+    return {{}, config.rightsFile, "rights file " + config.rightsFile, config.session, config.request};
   // A server is read as the role libpq connects as: its grants and row-level
   // security decide what it may read.
   const wek40::StoreName store = rightsStoreOf(config);
-  return {store, (store.kind == wek40::StoreKind::Server ? "server " : "store ") + store.name, config.session,
+  return {store, {}, (store.kind == wek40::StoreKind::Server ? "server " : "store ") + store.name, config.session,
           config.request};
-}
-
-// The user's keys as the store holds them, for saying where a grant comes from.
-std::vector<wek40::StoreRights::Key> keysOf(const std::string& user, const wek40::StoreRights& rights) {
-  std::vector<wek40::StoreRights::Key> keys;
-  for (const auto& k : rights.keys)
-    if (wek40::sameUser(k.user, user)) keys.push_back(k);
-  return keys;
 }
 
 std::string bytesOf(const wek40::StoreRights::Key& k) {
   return std::to_string(k.add) + ' ' + std::to_string(k.change) + ' ' + std::to_string(k.remove) + ' ' +
          std::to_string(k.viewOnly);
 }
+
+// " at line N" of a rights file; nothing for a store's row.
+std::string lineOf(int line) { return line > 0 ? " at line " + std::to_string(line) : ""; }
+
+// Where the answers the menu got come from.
+class Evidence {
+ public:
+  Evidence(const std::string& user, wek40::StoreRights rights) : rights_(std::move(rights)) {
+    std::erase_if(rights_.keys, [&](const auto& k) { return !wek40::sameUser(k.user, user); });
+  }
+  bool knowsUser() const { return !rights_.keys.empty(); }
+
+  // "granted at line 4, bytes 1 1 1 0", or "not granted".
+  std::string grant(std::string_view key) const {
+    for (const auto& k : rights_.keys)
+      if (rt::sameTextNoCase(k.key, key)) return "granted" + lineOf(k.line) + ", bytes " + bytesOf(k);
+    return "not granted";
+  }
+
+  std::string perOptionSwitch(std::string_view procedure) const {
+    for (const auto& s : rights_.switches)
+      if (rt::sameTextNoCase(s.procedure, procedure)) return s.line > 0 ? "set" + lineOf(s.line) : "set in the store";
+    return "none set: the default";
+  }
+
+  std::string control(std::string_view control, std::string_view procedure, std::string_view group) const {
+    for (const auto& c : rights_.controls)
+      if (rt::sameTextNoCase(c.control, control) && rt::sameTextNoCase(c.procedure, procedure) &&
+          rt::sameTextNoCase(c.group, group))
+        return "set for the group" + lineOf(c.line);
+    return "none set for the group: unrestricted";
+  }
+
+ private:
+  wek40::StoreRights rights_;
+};
 
 // What the module decided, copied out while it is loaded.
 struct Explanation {
@@ -126,32 +155,7 @@ const char* choiceName(contract::ControlChoice c) {
   return "unrestricted";
 }
 
-class Report {
- public:
-  Report(std::vector<wek40::StoreRights::Key> keys, const wek40::StoreRights& rights)
-      : keys_(std::move(keys)), rights_(rights) {}
-
-  // "granted, bytes 1 1 1 0", or "not granted".
-  std::string grant(std::string_view key) const {
-    for (const auto& k : keys_)
-      if (rt::sameTextNoCase(k.key, key)) return "granted, bytes " + bytesOf(k);
-    return "not granted";
-  }
-
-  std::string controlSource(const std::string& control, const std::string& procedure, const std::string& group) const {
-    for (const auto& c : rights_.controls)
-      if (rt::sameTextNoCase(c.control, control) && rt::sameTextNoCase(c.procedure, procedure) &&
-          rt::sameTextNoCase(c.group, group))
-        return "set for the group";
-    return "none set for the group: unrestricted";
-  }
-
- private:
-  std::vector<wek40::StoreRights::Key> keys_;
-  const wek40::StoreRights& rights_;
-};
-
-std::string optionWhy(const Explanation::Option& o, const Report& report) {
+std::string optionWhy(const Explanation::Option& o, const Evidence& report) {
   const contract::OptionDecision& d = o.decision;
   if (!d.branchGranted) return "its branch's key " + utf8(o.branchKey) + " is not granted";
   std::string why = o.branchKey.empty() ? "" : "branch key " + utf8(o.branchKey) + " " + report.grant(o.branchKey) + "; ";
@@ -161,7 +165,7 @@ std::string optionWhy(const Explanation::Option& o, const Report& report) {
 }
 
 std::string explanationText(const std::string& userUtf8, const std::string& group, const Source& source,
-                            const Explanation& e, const Report& report) {
+                            const Explanation& e, const Evidence& report) {
   const std::string& menuKey = e.menuKey;
   const contract::MenuOpening& m = e.opening;
   const bool checksOn = m.perOptionSwitch == '1';
@@ -173,7 +177,7 @@ std::string explanationText(const std::string& userUtf8, const std::string& grou
   text += '\n';
   const std::string switchAnswer = m.perOptionSwitch == ' ' ? "none" : '"' + utf8(std::string(1, m.perOptionSwitch)) + '"';
   text += std::string("per-option checks: ") + (checksOn ? "on" : "off") + " (LEERSPR " + utf8(menuKey) +
-          " answers " + switchAnswer + ")\n\n";
+          " answers " + switchAnswer + ", " + report.perOptionSwitch(menuKey) + ")\n\n";
 
   std::vector<Row> rows{{"row", "shown", "depth", "option", "key", "why"}};
   int row = 0;
@@ -191,7 +195,7 @@ std::string explanationText(const std::string& userUtf8, const std::string& grou
     const char* done = c.hidden ? "hidden" : c.disabled ? "disabled" : "as it is";
     controls.push_back({utf8(c.name), c.checked ? '"' + utf8(c.answer) + '"' : "-", choiceName(c.choice),
                         m.opens ? done : "-",
-                        c.checked ? report.controlSource(c.name, menuKey, group)
+                        c.checked ? report.control(c.name, menuKey, group)
                                   : "not asked: per-option checks off"});
   }
   return text + alignedColumns(controls);
@@ -205,17 +209,20 @@ int explainRights(const Options& o) {
   if (!o.group.empty()) source.session.wekGrupo = nameIn1252(o.group, "group", 4);
   source.session.usuario = source.session.wekUsuario = user;
 
-  // The menu's questions are answered by the store, as for a menu opening now.
-  const wek40::StoreRights rights = wek40::storeRights(source.store);
-  std::vector<wek40::StoreRights::Key> keys = keysOf(user, rights);
-  if (keys.empty())
+  const Evidence evidence(user, source.textFile.empty() ? wek40::storeRights(source.store)
+                                                        : wek40::rightsFileRights(source.textFile));
+  if (!evidence.knowsUser())
     throw InputError(o.modeFile + " holds no key in " + source.label +
                      " (no such user, or one this connection may not read)");
-  wek40::loadRightsStore(source.store);
+  // The menu's questions are answered by these rights, as for a menu opening now.
+  if (source.textFile.empty())
+    wek40::loadRightsStore(source.store);
+  else
+    wek40::loadRightsFile(source.textFile);
   denta::startSession(source.session);
   const Explanation e = askTheMenu(source.request);
-  const Report report(std::move(keys), rights);
-  std::cout << explanationText(o.modeFile, source.session.wekGrupo, source, e, report) << std::flush;
+
+  std::cout << explanationText(o.modeFile, source.session.wekGrupo, source, e, evidence) << std::flush;
   if (std::cout) return exitDone;
   printError(std::string("standard output: cannot be written: ") + std::strerror(errno));
   return exitFailed;

@@ -144,10 +144,26 @@ grep -q '^1  *yes  *1  *Administracion  *ZAPLO  *branch key ZAPLO granted, bytes
 
 load checks-off.ini
 run_cases "checks off" "$cases_off"
-grep -q '^per-option checks: off (LEERSPR Kove:TreeApp answers "0")$' explained.out \
+grep -q '^per-option checks: off (LEERSPR Kove:TreeApp answers "0", set in the store)$' explained.out \
   || fail "the switch: $(grep '^per-option' explained.out)"
 grep -q '^?Button1  *-  *unrestricted  *as it is  *not asked: per-option checks off$' explained.out \
   || fail "a control with checks off: $(grep '^?Button1' explained.out)"
+grep -q '^30  *yes  *3  *Generar Ayuda sobre\.\.\.  *HUP:GENAYUDA  *per-option checks off$' explained.out \
+  || fail "an option with checks off: $(grep '^30 ' explained.out)"
+
+# A text rights file: the same answers, each said with the line that gives it.
+if [ "$kind" = file ]; then
+  rights="file = $dir/checks-on.ini"
+  run_cases "rights file" "$cases_on"
+  for line in 'menu Kove:TreeApp: opens, key granted at line 12, bytes 0 0 0 1 (A_ADI A_MOD A_BOR A_VERONLY)' \
+      'per-option checks: on (LEERSPR Kove:TreeApp answers "1", set at line 15)'; do
+    grep -qxF "$line" explained.out || fail "rights file: no line '$line': $(head -3 explained.out)"
+  done
+  grep -q '^27  *yes  *2  *Ayuda  *AYUDASDELSISTEMA  *key granted at line 13, bytes 0 0 0 0$' explained.out \
+    || fail "rights file: $(grep '^27 ' explained.out)"
+  grep -q '^?Button1  *"1 "  *hidden  *hidden  *set for the group at line 17$' explained.out \
+    || fail "rights file: $(grep '^?Button1' explained.out)"
+fi
 
 # Errors: a user the rights do not know, a store that is not there, a group too
 # long, each with its reason and exit 2, printing nothing on stdout.

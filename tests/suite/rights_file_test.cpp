@@ -10,6 +10,7 @@
 #include "denta/session.hpp"
 #include "rights_fixture.hpp"
 #include "rights_table.hpp"
+#include "wek40/rights_store.hpp"
 #include "wl/ini_reader.hpp"
 
 namespace {
@@ -355,5 +356,24 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "larger than 1048576 bytes"}),
     [](const testing::TestParamInfo<Special>& info) { return std::string(info.param.name); });
+
+// Each row is told with the line that decides it: a key's last rights line (its
+// bytes), else its first allow line; an answer's last line.
+TEST_F(RightsTest, RowsOfAFileSayTheirLines) {
+  const wek40::StoreRights rows = wek40::rightsFileRights(folder.write("lines.ini", std::string(sample) +
+                                                                                     "[user ana]\nallow = ZAPLO\n"
+                                                                                     "[procedure Kove:TreeApp]\n"
+                                                                                     "control = ?Button7, OPE, 1\n"));
+  std::set<std::string> keys;
+  for (const auto& k : rows.keys) keys.insert(k.user + " " + k.key + " " + std::to_string(k.line));
+  EXPECT_EQ(keys, (std::set<std::string>{"ANA KOVE:TREEAPP 6", "ANA ZAPLO 3", "ANA HUP:BRWTHY 4",
+                                         "ANA RAVE:BRWOFI 5", "BETO WEK045 9"}));
+  std::set<std::string> controls;
+  for (const auto& c : rows.controls) controls.insert(c.group + " " + c.control + " " + c.answer + " " + std::to_string(c.line));
+  EXPECT_EQ(controls, (std::set<std::string>{"ADM ?BUTTON1 1D 13", "ADM ?LOC:FIND 1  14", "OPE ?BUTTON7 1 19"}));
+  ASSERT_EQ(rows.switches.size(), 1u);
+  EXPECT_EQ(rows.switches[0].answer, "1");
+  EXPECT_EQ(rows.switches[0].line, 12);
+}
 
 }  // namespace

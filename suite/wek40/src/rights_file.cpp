@@ -121,8 +121,11 @@ Section sectionOf(std::string_view header) {
 
 class Parser {
  public:
+  explicit Parser(RightsLines* lines) : lines_(lines) {}
+
   // Takes one section or entry line; throws Fault.
   void take(const wl::IniLine& line) {
+    number_ = line.number;
     const auto name = wl::exactlyIn1252(line.name);
     const auto value = wl::exactlyIn1252(line.value);
     if (!name || !value) throw Fault{"a text that is not UTF-8 or holds a character that Windows-1252 lacks"};
@@ -152,7 +155,7 @@ class Parser {
         if (key.empty()) throw Fault{"empty key in allow"};
         if (key.find_first_of(blanks) != std::string_view::npos)
           throw Fault{"key '" + std::string(key) + "' holds a blank (keys are separated by commas)"};
-        keys.try_emplace(folded(key));
+        if (keys.try_emplace(folded(key)).second && lines_) lines_->keys[{section_->name, folded(key)}] = number_;
       }
       return;
     }
@@ -168,6 +171,7 @@ class Parser {
         bytes[i] = *byte;
       }
       keys[folded(parts[0])] = {bytes[0], bytes[1], bytes[2], bytes[3]};
+      if (lines_) lines_->keys[{section_->name, folded(parts[0])}] = number_;
       return;
     }
     throw Fault{"unknown entry '" + std::string(name) + "' in a user section (allow, rights)"};
@@ -178,6 +182,7 @@ class Parser {
       const std::string_view answer = unquoted(value);
       if (answer.empty()) throw Fault{"empty options answer"};
       table_.optionSwitches[section_->name] = std::string(answer);
+      if (lines_) lines_->optionSwitches[section_->name] = number_;
       return;
     }
     if (name == "control") {
@@ -189,21 +194,26 @@ class Parser {
         throw Fault{"control answer must be one or two characters"};
       std::string group = fitting("group", parts[1], groupWidth);
       table_.groups.insert(group);
-      table_.controls[{section_->name, fitting("control", parts[0], controlWidth), std::move(group)}] =
-          std::string(answer);
+      std::tuple<std::string, std::string, std::string> where{section_->name,
+                                                              fitting("control", parts[0], controlWidth),
+                                                              std::move(group)};
+      if (lines_) lines_->controls[where] = number_;
+      table_.controls[std::move(where)] = std::string(answer);
       return;
     }
     throw Fault{"unknown entry '" + std::string(name) + "' in a procedure section (options, control)"};
   }
 
+  RightsLines* lines_;
+  int number_ = 0;  // of the line being taken
   std::optional<Section> section_;
   RightsTable table_;
 };
 
 }  // namespace
 
-RightsTable readRightsFile(const std::string& path) {
-  Parser parser;
+RightsTable readRightsFile(const std::string& path, RightsLines* lines) {
+  Parser parser(lines);
   try {
     wl::readIniFile(path, [&](const wl::IniLine& line) {
       try {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "rt/export.hpp"
 #include "rt/types.hpp"
@@ -36,7 +37,16 @@ struct RightsTable {
   std::set<std::string> groups;
 };
 
-// Reads a rights file; throws RightsFileError naming the file and line.
-KOVE_API RightsTable readRightsFile(const std::string& path);
+// Where a rights file gives each row of its table: the line that decides it (a
+// key's last rights line, else its first allow line).
+struct RightsLines {
+  std::map<std::pair<std::string, std::string>, int> keys;  // (user, key)
+  std::map<std::string, int> optionSwitches;
+  std::map<std::tuple<std::string, std::string, std::string>, int> controls;
+};
+
+// Reads a rights file, and where each row comes from when lines is given;
+// throws RightsFileError naming the file and line.
+KOVE_API RightsTable readRightsFile(const std::string& path, RightsLines* lines = nullptr);
 
 }  // namespace wek40

@@ -186,22 +186,33 @@ KOVE_API std::optional<LastChange> lastControlChange(std::string_view procedure,
 KOVE_API std::string storeAsText(const StoreName& store);
 
 // A store's rights row by row, each list in order of its names (folded,
-// Windows-1252), for reports.
+// Windows-1252), for reports. line: of a text rights file, the line that gives
+// the row (0 for a store's).
 struct StoreRights {
   struct Key {
     std::string user, key;
     BYTE add = 0, change = 0, remove = 0, viewOnly = 0;  // A_ADI A_MOD A_BOR A_VERONLY
+    int line = 0;
   };
   struct Control {
     std::string group, procedure, control;
     std::string answer;   // LEERSCC's
     std::string meaning;  // the security definition's text for it: "Oculto"...
+    int line = 0;
+  };
+  struct Switch {
+    std::string procedure;
+    std::string answer;  // LEERSPR's
+    int line = 0;
   };
   std::vector<Key> keys;          // by user, then key
   std::vector<Control> controls;  // by group, then procedure, then control
   std::vector<std::string> groups;  // every group offered, also one no control names
+  std::vector<Switch> switches;   // by procedure
 };
 KOVE_API StoreRights storeRights(const StoreName& store);
+// The same of a text rights file, each row with its line (RightsFileError).
+KOVE_API StoreRights rightsFileRights(const std::string& textFile);
 
 // Copies a store file to copy while hosts use it, as one state of the store;
 // copy must not exist (it is made readable by its owner only). RightsStoreError
