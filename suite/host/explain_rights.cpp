@@ -1,6 +1,5 @@
 #include "explain_rights.hpp"
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -29,7 +28,8 @@ std::string utf8(std::string_view text1252) { return rt::printable(rt::toUtf8(te
 // A name from the command line in Windows-1252, whole or refused.
 std::string nameIn1252(const std::string& utf8Name, const char* what, std::size_t most) {
   const std::optional<std::string> name = rt::fromUtf8(utf8Name);
-  if (!name) throw InputError(std::string("the ") + what + " is not UTF-8 or holds a character that Windows-1252 lacks");
+  if (!name)
+    throw InputError(std::string("the ") + what + " is not UTF-8 or holds a character that Windows-1252 lacks");
   if (rt::clip(*name).empty()) throw InputError(std::string("the ") + what + " is blank");
   if (name->size() > most)
     throw InputError(std::string("the ") + what + " holds more than " + std::to_string(most) + " characters");
@@ -73,11 +73,12 @@ class Evidence {
   }
   bool knowsUser() const { return !rights_.keys.empty(); }
 
-  // "granted at line 4, bytes 1 1 1 0", or "not granted".
-  std::string grant(std::string_view key) const {
+  // As the menu's answer for a key: "granted at line 4, bytes 1 1 1 0", "not granted".
+  std::string grant(std::string_view key, bool granted) const {
+    if (!granted) return "not granted";
     for (const auto& k : rights_.keys)
       if (rt::sameTextNoCase(k.key, key)) return "granted" + lineOf(k.line) + ", bytes " + bytesOf(k);
-    return "not granted";
+    return "granted";
   }
 
   std::string perOptionSwitch(std::string_view procedure) const {
@@ -158,10 +159,11 @@ const char* choiceName(contract::ControlChoice c) {
 std::string optionWhy(const Explanation::Option& o, const Evidence& report) {
   const contract::OptionDecision& d = o.decision;
   if (!d.branchGranted) return "its branch's key " + utf8(o.branchKey) + " is not granted";
-  std::string why = o.branchKey.empty() ? "" : "branch key " + utf8(o.branchKey) + " " + report.grant(o.branchKey) + "; ";
+  std::string why =
+      o.branchKey.empty() ? "" : "branch key " + utf8(o.branchKey) + " " + report.grant(o.branchKey, true) + "; ";
   if (!o.checked) return why + "shown to every user of the menu";
   if (!d.asked) return why + "per-option checks off";
-  return why + "key " + report.grant(o.key);
+  return why + "key " + report.grant(o.key, d.granted);
 }
 
 std::string explanationText(const std::string& userUtf8, const std::string& group, const Source& source,
@@ -172,10 +174,13 @@ std::string explanationText(const std::string& userUtf8, const std::string& grou
   std::string text = "user " + rt::printable(userUtf8) + ", group " + (group.empty() ? "(none)" : utf8(group)) +
                      ", rights of " + rt::printable(source.label) + ", request " + std::to_string(source.request) +
                      '\n';
-  text += "menu " + utf8(menuKey) + ": " + (m.opens ? "opens" : "does not open") + ", key " + report.grant(menuKey);
-  if (m.opens) text += m.viewOnly ? " (A_ADI A_MOD A_BOR A_VERONLY: none, so it only views)" : " (A_ADI A_MOD A_BOR A_VERONLY)";
+  text += "menu " + utf8(menuKey) + ": " + (m.opens ? "opens" : "does not open") + ", key " +
+          report.grant(menuKey, m.opens);
+  if (m.opens)
+    text += m.viewOnly ? " (A_ADI A_MOD A_BOR A_VERONLY: none, so it only views)" : " (A_ADI A_MOD A_BOR A_VERONLY)";
   text += '\n';
-  const std::string switchAnswer = m.perOptionSwitch == ' ' ? "none" : '"' + utf8(std::string(1, m.perOptionSwitch)) + '"';
+  const std::string switchAnswer =
+      m.perOptionSwitch == ' ' ? "none" : '"' + utf8(std::string(1, m.perOptionSwitch)) + '"';
   text += std::string("per-option checks: ") + (checksOn ? "on" : "off") + " (LEERSPR " + utf8(menuKey) +
           " answers " + switchAnswer + ", " + report.perOptionSwitch(menuKey) + ")\n\n";
 

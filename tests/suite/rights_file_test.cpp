@@ -369,7 +369,8 @@ TEST_F(RightsTest, RowsOfAFileSayTheirLines) {
   EXPECT_EQ(keys, (std::set<std::string>{"ANA KOVE:TREEAPP 6", "ANA ZAPLO 3", "ANA HUP:BRWTHY 4",
                                          "ANA RAVE:BRWOFI 5", "BETO WEK045 9"}));
   std::set<std::string> controls;
-  for (const auto& c : rows.controls) controls.insert(c.group + " " + c.control + " " + c.answer + " " + std::to_string(c.line));
+  for (const auto& c : rows.controls)
+    controls.insert(c.group + " " + c.control + " " + c.answer + " " + std::to_string(c.line));
   EXPECT_EQ(controls, (std::set<std::string>{"ADM ?BUTTON1 1D 13", "ADM ?LOC:FIND 1  14", "OPE ?BUTTON7 1 19"}));
   ASSERT_EQ(rows.switches.size(), 1u);
   EXPECT_EQ(rows.switches[0].answer, "1");

@@ -42,7 +42,8 @@ void DecideControlRights(
 void ApplyControlRights(MenuLocals& loc, BYTE request) {
   loc.controls.free();
   loc.checkcontrols = rights::perOptionSwitch();
-  DecideControlRights(loc.checkcontrols, request, [&](const RightsControl& c, const std::string& answer, ControlRight right) {
+  DecideControlRights(loc.checkcontrols, request,
+                      [&](const RightsControl& c, const std::string& answer, ControlRight right) {
     // Every control is listed for the security definition, whatever its rights.
     loc.controls.rec.NOMBRECONTROL = c.name;
     loc.controls.add();

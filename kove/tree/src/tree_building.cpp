@@ -67,8 +67,9 @@ void ColourNode(QPRC& node) {
   node.SELECTEDFG = 16777215;
 }
 
-void DecideMenuOptions(char checkRights,
-                       const std::function<void(const contract::MenuOption&, const contract::OptionDecision&)>& decide) {
+void DecideMenuOptions(
+    char checkRights,
+    const std::function<void(const contract::MenuOption&, const contract::OptionDecision&)>& decide) {
   decideOptions(checkRights, [&](const BranchRule& rule, const catalogue::Option& option,
                                  const contract::OptionDecision& d) { decide(menuOption(rule, option), d); });
 }

@@ -17,7 +17,8 @@ StoreRights rowsOf(const RightsTable& table, const RightsLines& lines = {}) {
   StoreRights rights;
   for (const auto& [user, keys] : table.users)
     for (const auto& [key, r] : keys)
-      rights.keys.push_back({user, key, r.add, r.change, r.remove, r.viewOnly, lineOf(lines.keys, std::pair(user, key))});
+      rights.keys.push_back(
+          {user, key, r.add, r.change, r.remove, r.viewOnly, lineOf(lines.keys, std::pair(user, key))});
   std::map<std::tuple<std::string, std::string, std::string>, std::pair<std::string, int>> byGroup;
   for (const auto& [where, answer] : table.controls) {
     const auto& [procedure, control, group] = where;

@@ -12,8 +12,9 @@ void ForEachMenuOption(const std::function<void(const contract::MenuOption&)>& v
 // Every option in the tree's order with the menu's decision for the signed-on
 // user, asking the rights what building the tree asks, in the same order.
 // checkRights: the per-option switch ('1' turns per-option checks on).
-void DecideMenuOptions(char checkRights,
-                       const std::function<void(const contract::MenuOption&, const contract::OptionDecision&)>& decide);
+void DecideMenuOptions(
+    char checkRights,
+    const std::function<void(const contract::MenuOption&, const contract::OptionDecision&)>& decide);
 void ColourNode(QPRC& node);
 // Fills an empty tree with the options decided shown, then numbers and colours them.
 void BuildMenuTree(MenuTree& tree, char checkRights);
