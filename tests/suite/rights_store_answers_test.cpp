@@ -155,7 +155,9 @@ TEST_P(StoreAnswers, EveryQuestionOfTheTableFromASnapshot) {
       EXPECT_EQ(ask(q), q.answer);
       EXPECT_EQ(ask(q), q.answer);
     }
-    if (server) EXPECT_EQ(wek40::serverRequestsSent() - before, 1u);
+    if (server) {
+      EXPECT_EQ(wek40::serverRequestsSent() - before, 1u);
+    }
   }
   EXPECT_EQ(wek40::rightsProblem(), "");
 }
@@ -171,7 +173,9 @@ TEST_P(StoreAnswers, ASnapshotAnswersOnlyItsUserAndItsProcedure) {
   EXPECT_EQ(wek40::LEERSCC("HV", "Kove:TreeApp", "?Button1", "ADM"), "1D");
   EXPECT_EQ(wek40::O_VERIFI("beto", "HV", "WEK045"), 1);
   EXPECT_EQ(wek40::LEERSPR("HV", "Rave:BrwOFI"), "2 ");
-  if (server) EXPECT_EQ(wek40::serverRequestsSent() - before, 3u);
+  if (server) {
+    EXPECT_EQ(wek40::serverRequestsSent() - before, 3u);
+  }
 }
 
 // A snapshot answers from the state it read: a change made elsewhere shows in the
