@@ -300,6 +300,7 @@ int main(int argc, char** argv) {
 #ifdef KOVE_BENCH_STARTUP
   figures.timeStartup(KOVE_BENCH_BIN_DIR, KOVE_BENCH_CONFIG);
 #endif
+  figures.countServerTrips(KOVE_BENCH_WITH_POSTGRES, KOVE_BENCH_SERVER_MENUS);
   bool written = true;
   if (report) {
     written = bench::writeReport(figures, report, KOVE_BENCH_KEPT);

@@ -192,6 +192,10 @@ void Figures::timeStartup(const std::string& binDir, const std::string& demoConf
   std::filesystem::remove_all(folder);
 }
 
+void Figures::countServerTrips(const std::string& withPostgres, const std::string& serverMenus) {
+  serverTrips_ = bench::countServerTrips(withPostgres, serverMenus);
+}
+
 void Figures::printTable(std::string* alsoTo) const {
   const TableOut out(alsoTo);
   out.print("\n| %-62s | %-12s | %-12s | %-8s | %-14s | %-4s |\n", "what", "figure", "floor", "ratio", "goal", "met");
@@ -258,6 +262,16 @@ void Figures::printTable(std::string* alsoTo) const {
   const auto posts = ratio(hundred, ten);
   out.line("post to N menus until idle, N=100 (floor: N=10)", amount(hundred), amount(ten), posts, "<= 12",
        posts && *posts <= 12);
+  // Counted, not timed: the requests the program's own libpq connection sends. The
+  // floor is the questions the opening asks, a round trip each when asked one by one.
+  std::string tripsFigure = "not measured", tripsFloor;
+  if (serverTrips_) {
+    tripsFigure = number(serverTrips_->trips, "%.0f") + " (max " + number(serverTrips_->mostTrips, "%.0f") + ")";
+    tripsFloor = number(serverTrips_->questions, "%.0f") + " asked";
+  }
+  out.line("round trips to a rights server per menu opening (median)", tripsFigure, tripsFloor,
+           serverTrips_ ? std::optional(serverTrips_->trips) : std::nullopt, "<= 2",
+           serverTrips_ && serverTrips_->mostTrips <= 2);
   for (const char* menus : {"50", "1000"}) {
     const auto memory = counter(std::string("BM_MenuMemory/") + menus + "/", "KiB");
     out.line(std::string("resident memory of one more open menu, ") + menus + " menus (KiB)", number(memory, "%.1f KiB"),

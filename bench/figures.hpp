@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "server_trips.hpp"
+
 namespace bench {
 
 class Figures : public benchmark::ConsoleReporter {
@@ -17,6 +19,8 @@ class Figures : public benchmark::ConsoleReporter {
   // against the bare Qt program's, and script mode's start on an empty script
   // against a program that links only the C++ library, all built in binDir.
   void timeStartup(const std::string& binDir, const std::string& config);
+  // Counts the round trips one menu opening costs on a rights server (server_trips.hpp).
+  void countServerTrips(const std::string& withPostgres, const std::string& serverMenus);
   // The table on standard output, and appended to alsoTo when given.
   void printTable(std::string* alsoTo = nullptr) const;
 
@@ -35,6 +39,7 @@ class Figures : public benchmark::ConsoleReporter {
   std::optional<double> uncheckedPaint_, uncheckedBarePaint_;  // on the rights file
   std::optional<double> hostStart_, bareStart_;
   std::optional<double> scriptStart_, bareProgram_;
+  std::optional<ServerTrips> serverTrips_;
 };
 
 }  // namespace bench

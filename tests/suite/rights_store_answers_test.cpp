@@ -1,4 +1,6 @@
 // The same questions get the same answers from every kind of store.
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,90 @@ TEST_P(StoreAnswers, AFailedLoadRefusesEverything) {
   EXPECT_THROW(wek40::controlGroups(), wek40::RightsStoreError);
 }
 
+// Each question asked under a snapshot taken for its user or its procedure gets the
+// same answer, asked once or again; on a server the snapshot is the one request.
+TEST_P(StoreAnswers, EveryQuestionOfTheTableFromASnapshot) {
+  loadAs(rights);
+  const bool server = GetParam() == Backend::Server;
+  for (const Question& q : questions) {
+    SCOPED_TRACE(q.name);
+    const bool verify = q.call == Call::Verify;
+    const std::uint64_t before = server ? wek40::serverRequestsSent() : 0;
+    {
+      const wek40::RightsSnapshotScope snapshot(verify ? q.a : "nobody", verify ? "Kove:TreeApp" : q.a);
+      EXPECT_EQ(ask(q), q.answer);
+      EXPECT_EQ(ask(q), q.answer);
+    }
+    if (server) {
+      EXPECT_EQ(wek40::serverRequestsSent() - before, 1u);
+    }
+  }
+  EXPECT_EQ(wek40::rightsProblem(), "");
+}
+
+// Questions of another user or procedure go to the store, as without a snapshot.
+TEST_P(StoreAnswers, ASnapshotAnswersOnlyItsUserAndItsProcedure) {
+  loadAs(rights);
+  const wek40::RightsSnapshotScope snapshot("beto", "Rave:BrwOFI");
+  const bool server = GetParam() == Backend::Server;
+  const std::uint64_t before = server ? wek40::serverRequestsSent() : 0;
+  EXPECT_EQ(ask(questions[0]), "1 1 2 3 4");
+  EXPECT_EQ(wek40::LEERSPR("HV", "Kove:TreeApp"), "1");
+  EXPECT_EQ(wek40::LEERSCC("HV", "Kove:TreeApp", "?Button1", "ADM"), "1D");
+  EXPECT_EQ(wek40::O_VERIFI("beto", "HV", "WEK045"), 1);
+  EXPECT_EQ(wek40::LEERSPR("HV", "Rave:BrwOFI"), "2 ");
+  if (server) {
+    EXPECT_EQ(wek40::serverRequestsSent() - before, 3u);
+  }
+}
+
+// A snapshot answers from the state it read: a change made elsewhere shows in the
+// next snapshot, a change made through this process at its next question.
+TEST_P(StoreAnswers, ASnapshotKeepsItsStateUntilThisProcessChangesTheRights) {
+  loadAs(rights);
+  const auto button1 = [] { return wek40::LEERSCC("HV", "Kove:TreeApp", "?Button1", "ADM"); };
+  const auto zaplo = [] { return wek40::O_VERIFI("ana", "HV", "ZAPLO"); };
+  const wek40::RightsSnapshotScope snapshot("ana", "Kove:TreeApp");
+  ASSERT_EQ(button1(), "1D");
+  ASSERT_EQ(zaplo(), 1);
+  // Another program's change (a text file rewritten, a store written by another
+  // connection), which this process hears nothing of.
+  constexpr std::string_view changed = "[user ana]\nallow = Kove:TreeApp\n"
+                                       "[procedure Kove:TreeApp]\ncontrol = ?Button1, ADM, 2X\n";
+  const auto text = folder.write(GetParam() == Backend::TextFile ? "rights.ini" : "changed.ini", changed);
+  if (GetParam() != Backend::TextFile) wek40::copyTextIntoStore(text.string(), store());
+  EXPECT_EQ(button1(), "1D");
+  EXPECT_EQ(zaplo(), 1);
+  {
+    const wek40::RightsSnapshotScope next("ana", "Kove:TreeApp");
+    EXPECT_EQ(button1(), "2X");
+    EXPECT_EQ(zaplo(), 0);
+  }
+  EXPECT_EQ(button1(), "1D");
+  wek40::saveControlRights("Kove:TreeApp", "ADM", {{"?Button7", "1 "}});
+  EXPECT_EQ(wek40::LEERSCC("HV", "Kove:TreeApp", "?Button7", "ADM"), "1 ");
+  EXPECT_EQ(button1(), "2X");
+  EXPECT_EQ(zaplo(), 0);
+  wek40::unloadRights();
+  EXPECT_EQ(button1(), "1 ");
+  EXPECT_EQ(zaplo(), 0);
+}
+
+// A snapshot that cannot be read leaves each question to find what is wrong, as
+// it would without one.
+class SnapshotOfAFile : public StoreTest {};
+
+TEST_P(SnapshotOfAFile, OneThatVanishedRefusesAndSaysWhy) {
+  loadAs(rights);
+  const std::filesystem::path file =
+      GetParam() == Backend::TextFile ? folder.path() / "rights.ini" : std::filesystem::path(store().name);
+  std::filesystem::remove(file);
+  const wek40::RightsSnapshotScope snapshot("ana", "Kove:TreeApp");
+  EXPECT_EQ(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
+  EXPECT_EQ(wek40::LEERSCC("HV", "Kove:TreeApp", "?Button8", "ADM"), "1 ");
+  EXPECT_NE(wek40::rightsProblem().find("has vanished"), std::string::npos) << wek40::rightsProblem();
+}
+
 // Through --dump-rights and --load-rights the answers stay what they were: a
 // key with only A_VERONLY keeps its restriction, a name its accents.
 class StoreAnswersThroughText : public StoreTest {};
@@ -170,6 +256,8 @@ INSTANTIATE_TEST_SUITE_P(Postgres, StoreAnswersThroughText, testing::Values(Back
                          suite_test::backendName);
 
 INSTANTIATE_TEST_SUITE_P(Local, StoreAnswers, testing::Values(Backend::TextFile, Backend::StoreFile),
+                         suite_test::backendName);
+INSTANTIATE_TEST_SUITE_P(Local, SnapshotOfAFile, testing::Values(Backend::TextFile, Backend::StoreFile),
                          suite_test::backendName);
 INSTANTIATE_TEST_SUITE_P(Postgres, StoreAnswers, testing::Values(Backend::Server),
                          suite_test::backendName);

@@ -23,6 +23,9 @@ namespace kove {
 using namespace codes;
 
 BYTE MenuWindowManager::Init() {
+  // Every rights question of the opening, answered from one state of the store;
+  // those asked later (the security definition's key) find the store as it is then.
+  const rights::OneReading rightsAtOpening;
   wl::ErrorClass& errors = loc_.services.errors;
   errors.SetProcedureName(rights::menuProcedure);
   loc_.proceso = WEK::PROCESO.get();

@@ -27,6 +27,8 @@ std::string controlRights(std::string_view control) {
   return std::string(answer.view());
 }
 
+OneReading::OneReading() : scope_(WEK::USUARIO.get(), menuProcedure) {}
+
 void bringTechnicalFile(std::string_view docname) {
   wek40::O_TRAERTF(docname, WEK::APLICACION.get().clipped(), "KOVE", menuProcedure);
 }

@@ -2,7 +2,9 @@
 // the many libraries it brings are loaded only by a program that names a server.
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,6 +28,20 @@ using Result = std::unique_ptr<PGresult, ClearResult>;
 struct Finish {
   void operator()(PGconn* c) const { PQfinish(c); }
 };
+// Every request this process sends a rights server and waits for: one round trip
+// each, making or resetting a connection counted as one (its handshake takes a few).
+std::atomic<std::uint64_t> requestsSent{0};
+
+void countRequest() { requestsSent.fetch_add(1, std::memory_order_relaxed); }
+
+// A request's answer, counted.
+Result answered(PGresult* result) {
+  countRequest();
+  return Result(result);
+}
+
+std::uint64_t requestsSentSoFar() { return requestsSent.load(std::memory_order_relaxed); }
+
 // An error the server raised for lack of a privilege.
 constexpr std::string_view insufficientPrivilege = "42501";
 
@@ -33,13 +49,14 @@ class PostgresConnection : public SqlConnection {
  public:
   explicit PostgresConnection(const LoginParams& login)
       : user_(login.user()), conn_(PQconnectdbParams(login.keywords(), login.values(), 1)) {
+    countRequest();
     if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) throwConnectionFailure(conn_.get(), user_);
     // Names in the statements resolve in pg_catalog alone: no schema a user can
     // create objects in stands in front of it.
     execute("SELECT pg_catalog.set_config('search_path', '', false)");
   }
 
-  void execute(std::string_view sql) override { check(Result(PQexec(conn_.get(), std::string(sql).c_str()))); }
+  void execute(std::string_view sql) override { check(answered(PQexec(conn_.get(), std::string(sql).c_str()))); }
 
   void prepare(std::span<const std::string_view> statements) override {
     execute("DEALLOCATE ALL");
@@ -51,6 +68,7 @@ class PostgresConnection : public SqlConnection {
     // After a lost connection the statements are prepared again on the new one.
     if (PQstatus(conn_.get()) == CONNECTION_BAD) {
       PQreset(conn_.get());
+      countRequest();
       if (PQstatus(conn_.get()) != CONNECTION_OK) lost();
       prepareAll();
     }
@@ -59,7 +77,7 @@ class PostgresConnection : public SqlConnection {
     texts.reserve(params.size());
     std::vector<const char*> values;
     for (const std::string& p : params) values.push_back(texts.emplace_back(rt::toUtf8(p)).c_str());
-    const Result result(PQexecPrepared(conn_.get(), statementName(statement).c_str(),
+    const Result result = answered(PQexecPrepared(conn_.get(), statementName(statement).c_str(),
                                        static_cast<int>(params.size()), values.data(),
                                        nullptr, nullptr, 0));
     check(result);
@@ -90,14 +108,15 @@ class PostgresConnection : public SqlConnection {
   }
   void commit() override { execute("COMMIT"); }
   void rollback() noexcept override {
-    if (PQtransactionStatus(conn_.get()) != PQTRANS_IDLE) PQclear(PQexec(conn_.get(), "ROLLBACK"));
+    if (PQtransactionStatus(conn_.get()) != PQTRANS_IDLE) answered(PQexec(conn_.get(), "ROLLBACK"));
   }
 
   int schemaVersion() override {
-    const Result exists(PQexec(conn_.get(), "SELECT pg_catalog.to_regclass('kove.schema_version') IS NOT NULL"));
+    const Result exists =
+        answered(PQexec(conn_.get(), "SELECT pg_catalog.to_regclass('kove.schema_version') IS NOT NULL"));
     check(exists);
     if (std::string_view(PQgetvalue(exists.get(), 0, 0)) != "t") return 0;
-    const Result version(PQexec(conn_.get(), "SELECT pg_catalog.max(version) FROM kove.schema_version"));
+    const Result version = answered(PQexec(conn_.get(), "SELECT pg_catalog.max(version) FROM kove.schema_version"));
     check(version);
     const std::string_view text = PQgetvalue(version.get(), 0, 0);
     int number = 0;
@@ -111,7 +130,7 @@ class PostgresConnection : public SqlConnection {
     execute("DELETE FROM kove.schema_version");
     const std::string text = std::to_string(version);
     const char* values[] = {text.c_str()};
-    check(Result(PQexecParams(conn_.get(), "INSERT INTO kove.schema_version (version) VALUES ($1)", 1,
+    check(answered(PQexecParams(conn_.get(), "INSERT INTO kove.schema_version (version) VALUES ($1)", 1,
                               nullptr, values, nullptr, nullptr, 0)));
   }
 
@@ -127,7 +146,7 @@ class PostgresConnection : public SqlConnection {
 
   void prepareAll() {
     for (std::size_t i = 0; i < statements_.size(); ++i) {
-      check(Result(PQprepare(conn_.get(), statementName(i).c_str(),
+      check(answered(PQprepare(conn_.get(), statementName(i).c_str(),
                              std::string(statements_[i]).c_str(), 0, nullptr)));
     }
   }
@@ -162,6 +181,7 @@ std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo, cons
 }  // namespace wek40
 
 extern "C" KOVE_API const wek40::PostgresDriver* kove_postgres_driver() {
-  static constexpr wek40::PostgresDriver driver{&wek40::connectPostgres, &wek40::holdsSecret};
+  static constexpr wek40::PostgresDriver driver{&wek40::connectPostgres, &wek40::holdsSecret,
+                                                &wek40::requestsSentSoFar};
   return &driver;
 }

@@ -46,4 +46,6 @@ std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo, cons
 
 bool holdsSecret(const std::string& conninfo) { return driver().holdsSecret(conninfo); }
 
+std::uint64_t serverRequestsSent() { return driver().requestsSent(); }
+
 }  // namespace wek40

@@ -36,6 +36,12 @@ constexpr std::array<std::string_view, statementCount> statements{
     "SELECT user_name, key_name, a_adi, a_mod, a_bor, a_veronly FROM kove.key_rights",
     "SELECT procedure_name, answer FROM kove.procedure_options",
     "SELECT procedure_name, control_name, group_name, answer FROM kove.control_rights",
+    // One statement: one snapshot of the server's tables, one round trip.
+    "SELECT 'key', key_name, '', a_adi::text, a_mod::text, a_bor::text, a_veronly::text FROM kove.key_rights"
+    " WHERE user_name = $1"
+    " UNION ALL SELECT 'options', '', '', answer, '', '', '' FROM kove.procedure_options WHERE procedure_name = $2"
+    " UNION ALL SELECT 'control', control_name, group_name, answer, '', '', '' FROM kove.control_rights"
+    " WHERE procedure_name = $2",
     "SELECT kove.replace_store($1::jsonb, $2::jsonb, $3::jsonb, $4::jsonb, $5, $6)",
     "SELECT saved, COALESCE(change_id::text, ''), change_who, change_when"
     " FROM kove.save_controls($1, $2, $3::jsonb, NULLIF($4, '')::bigint, $5, $6)",

@@ -1,4 +1,6 @@
 // The rights questions of the suite, answered from the rights store in force.
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -24,6 +26,9 @@ namespace {
 std::mutex inForceMutex;
 std::shared_ptr<RightsStore> inForce;
 std::string problemNow;
+// Moves on whenever the rights in force may have changed in this process (another
+// store put in force, control rights saved): a snapshot taken before is read again.
+std::atomic<std::uint64_t> rightsGeneration{0};
 
 std::shared_ptr<RightsStore> storeInForce() {
   std::lock_guard lock(inForceMutex);
@@ -34,6 +39,7 @@ void setStore(std::shared_ptr<RightsStore> store) {
   std::lock_guard lock(inForceMutex);
   inForce = std::move(store);
   problemNow.clear();
+  ++rightsGeneration;
 }
 
 void noteProblem(const std::string& problem) {
@@ -56,9 +62,49 @@ auto asked(RightsStore& store, Ask&& ask) {
   }
 }
 
-// Answers ask(store), or refused when nothing is loaded or the store fails.
-template <class Answer, class Ask>
-Answer answerOr(const Answer& refused, Ask&& ask) {
+}  // namespace
+
+struct RightsSnapshotScope::Taken {
+  std::string user, procedure;  // folded
+  std::uint64_t generation = 0;
+  std::optional<RightsSnapshot> snapshot;  // none: asked question by question
+  Taken* outer = nullptr;                  // the scope this one hides
+};
+
+namespace {
+
+// The innermost scope of this thread.
+thread_local RightsSnapshotScope::Taken* scopeInUse = nullptr;
+
+void takeSnapshot(RightsSnapshotScope::Taken& taken) {
+  // The generation first: a change made while the store is read shows at the next question.
+  taken.generation = rightsGeneration.load();
+  taken.snapshot.reset();
+  const auto store = storeInForce();
+  if (!store) return;
+  try {
+    taken.snapshot = store->snapshot(taken.user, taken.procedure);
+  } catch (const RightsStoreError&) {
+    // Each question then finds, and says, what is wrong, as it would without a snapshot.
+  }
+}
+
+const RightsSnapshot* snapshotInUse() {
+  RightsSnapshotScope::Taken* taken = scopeInUse;
+  if (!taken) return nullptr;
+  if (taken->generation != rightsGeneration.load()) takeSnapshot(*taken);
+  return taken->snapshot ? &*taken->snapshot : nullptr;
+}
+
+// Answers ask(answers) from this thread's snapshot when it holds the question
+// (holds(snapshot)), else from the store in force; refused when nothing is loaded
+// or the store fails.
+template <class Answer, class Holds, class Ask>
+Answer answerOr(const Answer& refused, Holds&& holds, Ask&& ask) {
+  if (const RightsSnapshot* snapshot = snapshotInUse(); snapshot && holds(*snapshot)) {
+    noteProblem({});
+    return ask(*snapshot);
+  }
   const auto store = storeInForce();
   if (!store) return refused;
   try {
@@ -92,11 +138,19 @@ void replaceInForce(Open&& open) {
   }
 }
 
+// Whether a snapshot was taken for this user or procedure.
+auto ofUser(const std::string& user) {
+  return [&user](const RightsSnapshot& s) { return s.user == user; };
+}
+auto ofProcedure(const std::string& procedure) {
+  return [&procedure](const RightsSnapshot& s) { return s.procedure == procedure; };
+}
+
 std::string answerOfControl(std::string_view procedure, std::string_view control,
                             std::string_view group) {
-  return answerOr(str(hiddenControl), [&](RightsStore& store) {
-    return store.controlAnswer(folded(procedure), folded(control), folded(group))
-        .value_or(str(unrestrictedControl));
+  const std::string keyed = folded(procedure);
+  return answerOr(str(hiddenControl), ofProcedure(keyed), [&](auto& answers) {
+    return answers.controlAnswer(keyed, folded(control), folded(group)).value_or(str(unrestrictedControl));
   });
 }
 
@@ -126,6 +180,14 @@ Caller keyedCaller(Caller caller) {
 }
 
 }  // namespace
+
+RightsSnapshotScope::RightsSnapshotScope(std::string_view user, std::string_view procedure)
+    : taken_(std::make_unique<Taken>(Taken{folded(user), folded(procedure), 0, std::nullopt, scopeInUse})) {
+  takeSnapshot(*taken_);
+  scopeInUse = taken_.get();
+}
+
+RightsSnapshotScope::~RightsSnapshotScope() { scopeInUse = taken_->outer; }
 
 RightsFileError::RightsFileError(const std::string& file, int line, const std::string& what)
     : RightsError(located(file, line, what)), file_(file), line_(line) {}
@@ -193,8 +255,10 @@ std::optional<LastChange> saveControlRights(std::string_view procedure, std::str
   checkSaved(procedure, group, rights);
   std::vector<ControlRight> keyed;
   for (const ControlRight& right : rights) keyed.push_back({folded(right.control), right.answer});
-  return loadedStore()->saveControls(folded(procedure), folded(group), keyed, keyedCaller(caller),
-                                     readAt);
+  const auto saved = loadedStore()->saveControls(folded(procedure), folded(group), keyed,
+                                                 keyedCaller(caller), readAt);
+  ++rightsGeneration;
+  return saved;
 }
 
 void saveControlRights(std::string_view procedure, std::string_view group,
@@ -238,9 +302,10 @@ std::vector<AuditRecord> rightsHistory(const StoreName& store, const AuditFilter
 }
 
 BYTE O_VERIFI(std::string_view user, std::string_view application, std::string_view key) {
+  const std::string keyedUser = folded(user);
   const std::optional<KeyRights> grant =
-      answerOr(std::optional<KeyRights>{},
-               [&](RightsStore& store) { return store.keyRights(folded(user), folded(key)); });
+      answerOr(std::optional<KeyRights>{}, ofUser(keyedUser),
+               [&](auto& answers) { return answers.keyRights(keyedUser, folded(key)); });
   const KeyRights bytes = grant.value_or(KeyRights{});
   WEK::A_ADI = bytes.add;
   WEK::A_MOD = bytes.change;
@@ -252,8 +317,9 @@ BYTE O_VERIFI(std::string_view user, std::string_view application, std::string_v
 }
 
 std::string LEERSPR(std::string_view application, std::string_view procedure) {
-  const std::string answer = answerOr(str(checkedOptions), [&](RightsStore& store) {
-    return store.optionsAnswer(folded(procedure)).value_or(str(checkedOptions));
+  const std::string keyed = folded(procedure);
+  const std::string answer = answerOr(str(checkedOptions), ofProcedure(keyed), [&](auto& answers) {
+    return answers.optionsAnswer(keyed).value_or(str(checkedOptions));
   });
   rt::journal().record("LEERSPR", {str(application), str(procedure), answer});
   return answer;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "rights_snapshot.hpp"
 #include "rights_table.hpp"
 #include "wek40/rights_store.hpp"
 #include "wek40/wek40.hpp"
@@ -34,6 +35,9 @@ class RightsStore {
                                                    const std::string& control,
                                                    const std::string& group) = 0;
   virtual std::vector<std::string> groups() = 0;
+  // The user's key rights and the procedure's answers, read at once from one
+  // state of the store: one request to a server.
+  virtual RightsSnapshot snapshot(const std::string& user, const std::string& procedure) = 0;
 
   // The whole store, and replacing it whole: one transaction, with an audit
   // record for every row that changes. Users and passwords are left alone.

@@ -35,6 +35,22 @@ std::vector<std::string> askGroups(SqlConnection& db) {
   return {sorted.begin(), sorted.end()};
 }
 
+// A row the questions cannot use fails the whole snapshot, as asking it alone would.
+RightsSnapshot askSnapshot(SqlConnection& db, const std::string& user, const std::string& procedure) {
+  RightsSnapshot snapshot{user, procedure, {}, {}, {}};
+  for (const SqlRow& row : db.run(answers::SnapshotOf, {user, procedure})) {
+    const std::string& kind = row.at(0);
+    if (kind == "key") {
+      snapshot.keys[row.at(1)] = keyRightsOfRow(db, row, 3);
+    } else if (kind == "options") {
+      snapshot.options = checkedAnswer(db, row.at(3), longestOptionsAnswer);
+    } else {
+      snapshot.controls[{row.at(1), row.at(2)}] = checkedAnswer(db, row.at(3), longestControlAnswer);
+    }
+  }
+  return snapshot;
+}
+
 RightsTable readTable(SqlConnection& db) {
   RightsTable table;
   for (const auto& row : db.run(answers::AllKeyRights, {}))
@@ -96,6 +112,11 @@ std::optional<std::string> SqlAnsweringStore::controlAnswer(const std::string& p
 std::vector<std::string> SqlAnsweringStore::groups() {
   std::lock_guard lock(mutex_);
   return askGroups(*db_);
+}
+
+RightsSnapshot SqlAnsweringStore::snapshot(const std::string& user, const std::string& procedure) {
+  std::lock_guard lock(mutex_);
+  return askSnapshot(*db_, user, procedure);
 }
 
 RightsTable SqlAnsweringStore::table() {

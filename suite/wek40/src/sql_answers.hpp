@@ -23,6 +23,9 @@ enum Statement : std::size_t {
   AllKeyRights,  // -> user, key, a_adi, a_mod, a_bor, a_veronly
   AllOptions,    // -> procedure, answer
   AllControls,   // -> procedure, control, group, answer
+  // $1 user, $2 procedure -> one row per answer: kind ("key", "options" or
+  // "control"), name (key or control), group, then the answer or the four bytes
+  SnapshotOf,
   count
 };
 }  // namespace answers
@@ -34,6 +37,7 @@ std::optional<std::string> askControl(SqlConnection& db, const std::string& proc
                                       const std::string& control, const std::string& group);
 // Sorted.
 std::vector<std::string> askGroups(SqlConnection& db);
+RightsSnapshot askSnapshot(SqlConnection& db, const std::string& user, const std::string& procedure);
 RightsTable readTable(SqlConnection& db);
 
 // The audit records the filter picks, by a statement taking $1 the user ("" for
@@ -54,6 +58,7 @@ class SqlAnsweringStore : public RightsStore {
   std::optional<std::string> controlAnswer(const std::string& procedure, const std::string& control,
                                            const std::string& group) final;
   std::vector<std::string> groups() final;
+  RightsSnapshot snapshot(const std::string& user, const std::string& procedure) final;
   RightsTable table() final;
 
  protected:

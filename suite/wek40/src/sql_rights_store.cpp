@@ -102,6 +102,10 @@ constexpr std::array<std::string_view, statementCount> statements{
     "SELECT user_name, key_name, a_adi, a_mod, a_bor, a_veronly FROM key_rights",
     "SELECT procedure_name, answer FROM procedure_options",
     "SELECT procedure_name, control_name, group_name, answer FROM control_rights",
+    "SELECT 'key', key_name, '', a_adi, a_mod, a_bor, a_veronly FROM key_rights WHERE user_name = $1"
+    " UNION ALL SELECT 'options', '', '', answer, '', '', '' FROM procedure_options WHERE procedure_name = $2"
+    " UNION ALL SELECT 'control', control_name, group_name, answer, '', '', '' FROM control_rights"
+    " WHERE procedure_name = $2",
     "DELETE FROM key_rights",
     "DELETE FROM procedure_options",
     "DELETE FROM control_rights",

@@ -58,6 +58,9 @@ std::optional<std::string> WatchedStore::controlAnswer(const std::string& proced
   return current()->controlAnswer(procedure, control, group);
 }
 std::vector<std::string> WatchedStore::groups() { return current()->groups(); }
+RightsSnapshot WatchedStore::snapshot(const std::string& user, const std::string& procedure) {
+  return current()->snapshot(user, procedure);
+}
 RightsTable WatchedStore::table() { return current()->table(); }
 std::vector<RightsChange> WatchedStore::replace(const RightsTable& table, const Caller& caller,
                                               const std::function<void()>& beforeCommit) {

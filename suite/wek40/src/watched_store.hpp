@@ -36,6 +36,7 @@ class WatchedStore : public RightsStore {
   std::optional<std::string> controlAnswer(const std::string& procedure, const std::string& control,
                                            const std::string& group) override;
   std::vector<std::string> groups() override;
+  RightsSnapshot snapshot(const std::string& user, const std::string& procedure) override;
   RightsTable table() override;
   std::vector<RightsChange> replace(const RightsTable& table, const Caller& caller,
                                     const std::function<void()>& beforeCommit) override;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "rt/types.hpp"
+#include "wek40/wek40.hpp"
 
 namespace kove::rights {
 
@@ -23,4 +24,16 @@ char perOptionSwitch();
 std::string controlRights(std::string_view control);
 // O_TRAERTF of the menu procedure with its file-safe name.
 void bringTechnicalFile(std::string_view docname);
+
+// While it lives, the questions above are answered from one read of the store,
+// made when it is: the signed-on user's key rights and the menu procedure's
+// answers, so that a menu opens on one state of the rights.
+class OneReading {
+ public:
+  OneReading();
+
+ private:
+  wek40::RightsSnapshotScope scope_;
+};
+
 }  // namespace kove::rights

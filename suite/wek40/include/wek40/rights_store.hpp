@@ -236,6 +236,11 @@ KOVE_API ServerSchemaChange initServerStore(const StoreName& store);
 // be parsed counts as carrying one.
 KOVE_API bool conninfoHoldsPassword(const std::string& conninfo);
 
+// How many requests this process has sent to rights servers so far, each a round
+// trip (making a connection counts as one). Loads the server's driver; throws
+// RightsStoreError when it cannot.
+KOVE_API std::uint64_t serverRequestsSent();
+
 // What is wrong with the rights in force right now ("" when nothing is): set
 // when a question found the store or file gone or malformed, cleared when one is
 // answered again. Each new problem is also written once to stderr.

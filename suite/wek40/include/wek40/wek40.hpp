@@ -1,5 +1,6 @@
 #pragma once
 // The access-rights library: answers from the rights file that the host names.
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -72,6 +73,26 @@ KOVE_API void saveControlRights(std::string_view procedure, std::string_view gro
 KOVE_API void loadRightsFile(const std::string& path);
 // Forgets the loaded rights: every right is refused.
 KOVE_API void unloadRights();
+
+// One user's key rights and one procedure's answers, read from the rights in force
+// when it is made, in one request to a server. While it lives, the questions this
+// thread asks of them (O_VERIFI of that user, LEERSPR and LEERSCC of that
+// procedure) are answered from it, journaled as ever: a window asking many sees
+// one state of the store. Rights put in force or saved in this process meanwhile
+// are read again at the next question; a store that cannot be read at once is
+// asked question by question, as without it.
+class KOVE_API RightsSnapshotScope {
+ public:
+  RightsSnapshotScope(std::string_view user, std::string_view procedure);
+  ~RightsSnapshotScope();
+  RightsSnapshotScope(const RightsSnapshotScope&) = delete;
+  RightsSnapshotScope& operator=(const RightsSnapshotScope&) = delete;
+
+  struct Taken;  // what it holds, known to the library alone
+
+ private:
+  std::unique_ptr<Taken> taken_;
+};
 
 // Whether user may use key of application (nonzero: yes). Afterwards WEK:A_ADI,
 // WEK:A_MOD, WEK:A_BOR and WEK:A_VERONLY hold that user's rights for the key.
