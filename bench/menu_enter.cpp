@@ -59,19 +59,21 @@ void signOn(const std::filesystem::path& folder) {
 }
 
 // The user's choice: Enter on the selected row, or a double click (the selection,
-// then the accept).
+// then the accept, posted together as one action of the view).
 enum Choice { Enter, DoubleClick };
 
 void postChoice(headless::ScriptedUser& user, int id, Choice choice) {
-  rt::Event e;
-  e.field = kove::field::List1;
-  e.position = optionRow;
-  if (choice == DoubleClick) {
-    e.code = rt::event::NewSelection;
-    user.post(id, e);
+  rt::Event accept;
+  accept.code = rt::event::Accepted;
+  accept.field = kove::field::List1;
+  accept.position = optionRow;
+  if (choice == Enter) {
+    user.post(id, accept);
+    return;
   }
-  e.code = rt::event::Accepted;
-  user.post(id, e);
+  rt::Event select = accept;
+  select.code = rt::event::NewSelection;
+  user.post(id, {select, accept});
 }
 
 // A choice on the real menu, in turns with its floor (wake_floor.hpp): each after
