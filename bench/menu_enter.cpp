@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "modules/hup.hpp"
 #include "rt/journal.hpp"
 #include "rt/thread.hpp"
+#include "rt/window.hpp"
 #include "wek40/wek40.hpp"
 #include "wl/error_class.hpp"
 #include "wl/translator_class.hpp"
@@ -95,10 +97,13 @@ void BM_ChoiceToFirstLine(benchmark::State& state) {
   const int hooks = rt::addThreadHooks({&atThreadStart, nullptr});
   bench::WakeAndStart floor(menuStack);
   bench::InTurns turns;
+  // The wakes of the menu's thread from one choice to the next.
+  std::uint64_t wakes = 0;
 
   for (auto _ : state) {
     procedureEntered.store(0);
     std::this_thread::sleep_for(1ms);
+    const std::uint64_t wakesBefore = rt::ownerWakes(id);
     const auto begin = Clock::now();
     postChoice(*user, id, choice);
     Clock::rep at = 0;
@@ -108,11 +113,13 @@ void BM_ChoiceToFirstLine(benchmark::State& state) {
     user->close(user->waitForWindow(optionWindow));
     while (rt::liveThreads() != 0) std::this_thread::yield();
     user->waitIdle(id);
+    wakes += rt::ownerWakes(id) - wakesBefore;
     rt::journal().clear();
     std::this_thread::sleep_for(1ms);
     turns.add(state, figure, floor.time());
   }
   turns.report(state);
+  state.counters["wakes_per_choice"] = static_cast<double>(wakes) / static_cast<double>(state.iterations());
 
   rt::removeThreadHooks(hooks);
   user->close(id);
