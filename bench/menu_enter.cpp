@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "modules/hup.hpp"
 #include "rt/journal.hpp"
 #include "rt/thread.hpp"
+#include "rt/window.hpp"
 #include "wek40/wek40.hpp"
 #include "wl/error_class.hpp"
 #include "wl/translator_class.hpp"
@@ -59,19 +61,21 @@ void signOn(const std::filesystem::path& folder) {
 }
 
 // The user's choice: Enter on the selected row, or a double click (the selection,
-// then the accept).
+// then the accept, posted together as one action of the view).
 enum Choice { Enter, DoubleClick };
 
 void postChoice(headless::ScriptedUser& user, int id, Choice choice) {
-  rt::Event e;
-  e.field = kove::field::List1;
-  e.position = optionRow;
-  if (choice == DoubleClick) {
-    e.code = rt::event::NewSelection;
-    user.post(id, e);
+  rt::Event accept;
+  accept.code = rt::event::Accepted;
+  accept.field = kove::field::List1;
+  accept.position = optionRow;
+  if (choice == Enter) {
+    user.post(id, accept);
+    return;
   }
-  e.code = rt::event::Accepted;
-  user.post(id, e);
+  rt::Event select = accept;
+  select.code = rt::event::NewSelection;
+  user.post(id, {select, accept});
 }
 
 // A choice on the real menu, in turns with its floor (wake_floor.hpp): each after
@@ -93,10 +97,13 @@ void BM_ChoiceToFirstLine(benchmark::State& state) {
   const int hooks = rt::addThreadHooks({&atThreadStart, nullptr});
   bench::WakeAndStart floor(menuStack);
   bench::InTurns turns;
+  // The wakes of the menu's thread from one choice to the next.
+  std::uint64_t wakes = 0;
 
   for (auto _ : state) {
     procedureEntered.store(0);
     std::this_thread::sleep_for(1ms);
+    const std::uint64_t wakesBefore = rt::ownerWakes(id);
     const auto begin = Clock::now();
     postChoice(*user, id, choice);
     Clock::rep at = 0;
@@ -106,11 +113,13 @@ void BM_ChoiceToFirstLine(benchmark::State& state) {
     user->close(user->waitForWindow(optionWindow));
     while (rt::liveThreads() != 0) std::this_thread::yield();
     user->waitIdle(id);
+    wakes += rt::ownerWakes(id) - wakesBefore;
     rt::journal().clear();
     std::this_thread::sleep_for(1ms);
     turns.add(state, figure, floor.time());
   }
   turns.report(state);
+  state.counters["wakes_per_choice"] = static_cast<double>(wakes) / static_cast<double>(state.iterations());
 
   rt::removeThreadHooks(hooks);
   user->close(id);

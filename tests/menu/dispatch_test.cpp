@@ -1,8 +1,11 @@
 // Choosing an option in the tree or in the list of option texts.
+#include <cstdint>
 #include <filesystem>
 
 #include "denta/session.hpp"
 #include "menu_fixture.hpp"
+#include "rt/events.hpp"
+#include "rt/window.hpp"
 
 namespace menutest {
 namespace {
@@ -76,6 +79,54 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{23, "Rave:BrwIDD"}, OptionCase{24, "Rave:BrwRIS"}, OptionCase{25, "Rave:BrwAGR"},
                       OptionCase{26, "Velta:BrwCURCHA"}),
     [](const auto& info) { return "Row" + std::to_string(info.param.row); });
+
+// A choice wakes the menu's thread once: Enter is one event, a double click's
+// selection and accept come as one action.
+enum class Gesture { Enter, DoubleClick };
+
+struct ChoiceCase {
+  Gesture gesture;
+  LONG row;
+  const char* procedure;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.procedure; }
+
+class OneWakePerChoice : public MenuTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(OneWakePerChoice, FromTheEventToTheStartedProcedure) {
+  const ChoiceCase& c = GetParam();
+  const int id = openMenu();
+  // The user first moves to a row away from the one chosen.
+  user.selectRow(id, List1, 1);
+  user.waitIdle(id);
+  if (c.gesture == Gesture::Enter) {
+    user.selectRow(id, List1, c.row);
+    user.waitIdle(id);
+  }
+  const std::uint64_t before = rt::ownerWakes(id);
+  if (c.gesture == Gesture::Enter) {
+    user.pressKey(id, rt::key::Enter);
+  } else {
+    user.choose(id, List1, c.row);
+  }
+  startedProcedure(c.procedure);
+  user.waitIdle(id);
+  EXPECT_EQ(rt::ownerWakes(id) - before, 1u);
+  EXPECT_EQ(calls("START").size(), 1u);
+  EXPECT_EQ(control(id, List1).selected, c.row);
+  user.waitForWindow(c.procedure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, OneWakePerChoice,
+                         ::testing::Values(ChoiceCase{Gesture::Enter, 6, "Rave:BrwOFI"},
+                                           ChoiceCase{Gesture::DoubleClick, 6, "Rave:BrwOFI"},
+                                           ChoiceCase{Gesture::Enter, 15, "Pek4:BrwTET"},
+                                           ChoiceCase{Gesture::DoubleClick, 15, "Pek4:BrwTET"}),
+                         [](const auto& info) {
+                           return std::string(info.param.gesture == Gesture::Enter ? "Enter" : "DoubleClick") +
+                                  "Row" + std::to_string(info.param.row);
+                         });
 
 TEST_F(MenuTest, HeadsOfTheModulesBranchStartNothingButStayChosen) {
   const int id = openMenu();

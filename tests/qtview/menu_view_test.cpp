@@ -198,6 +198,46 @@ class MenuViewTest : public QObject {
                                   std::chrono::seconds(10)));
   }
 
+  // From the event to START the menu's thread wakes once. The double click's first
+  // click selects the row and is handled before the second, as a user's is.
+  void aChoiceWakesTheMenusThreadOnce_data() {
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("procedure");
+    QTest::newRow("Enter") << false << QStringLiteral("Estudios") << QStringLiteral("Pek4:BrwTET");
+    QTest::newRow("double click") << true << QStringLiteral("Oficios, Puestos o Cargos")
+                                  << QStringLiteral("Rave:BrwOFI");
+  }
+  void aChoiceWakesTheMenusThreadOnce() {
+    QFETCH(bool, doubleClick);
+    QFETCH(QString, text);
+    QFETCH(QString, procedure);
+    expandAll();
+    const QModelIndex row = fixture::rowNamed(tree_, text);
+    QVERIFY(row.isValid());
+    tree_->scrollTo(row);
+    const QPoint at = tree_->visualRect(row).center();
+    if (doubleClick) {
+      QTest::mouseClick(tree_->viewport(), Qt::LeftButton, {}, at);
+    } else {
+      tree_->setFocus();
+      tree_->setCurrentIndex(row);
+    }
+    SETTLE(menu_);
+    const std::uint64_t before = rt::ownerWakes(menu_);
+    if (doubleClick) {
+      QTest::mouseDClick(tree_->viewport(), Qt::LeftButton, {}, at);
+    } else {
+      QTest::keyClick(tree_, Qt::Key_Return);
+    }
+    const std::string name = procedure.toStdString();
+    QVERIFY(rt::journal().waitFor([&](const auto&) { return fixture::journalCount("START", name) == 1; },
+                                  std::chrono::seconds(10)));
+    QTRY_VERIFY_WITH_TIMEOUT(!rt::openWindows(name).empty(), bound);
+    SETTLE(menu_);
+    QCOMPARE(rt::ownerWakes(menu_) - before, std::uint64_t{1});
+  }
+
   void selectingARowFillsTheFindField() {
     expandAll();
     tree_->setFocus();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "window_fixture.hpp"
 
@@ -47,6 +48,43 @@ TEST_F(WindowEvents, AValueFromAnotherThreadIsStoredBeforeTheEventIsHandedOn) {
   // The backend saw the model as the events left it.
   EXPECT_EQ(control(shown->last(), Name).value, "Juana");
   EXPECT_EQ(control(shown->last(), Tree).selected, 7);
+}
+
+// Each post waits until the owner waits again, so each finds it asleep.
+TEST_F(WindowEvents, EachPostToAWaitingOwnerWakesItOnce) {
+  std::thread view([id = w->id()] {
+    for (int field : {Name, Flag, Tree}) {
+      ASSERT_TRUE(rt::waitWindowIdle(id, Bound));
+      rt::postEvent(id, event(rt::event::Selected, field));
+    }
+  });
+  for (int field : {Name, Flag, Tree}) EXPECT_EQ(w->nextEvent().field, field);
+  view.join();
+  EXPECT_EQ(rt::ownerWakes(w->id()), 3u);
+}
+
+TEST_F(WindowEvents, EventsPostedTogetherWakeTheOwnerOnceAndKeepTheirOrder) {
+  std::thread view([id = w->id()] {
+    ASSERT_TRUE(rt::waitWindowIdle(id, Bound));
+    std::vector<rt::Event> action{event(rt::event::NewSelection, Tree, 5), event(rt::event::Accepted, Tree, 5),
+                                  accepted(Name, "Juana")};
+    EXPECT_TRUE(rt::postEvents(id, action));
+  });
+  EXPECT_EQ(w->nextEvent().code, rt::event::NewSelection);
+  EXPECT_EQ(w->nextEvent().code, rt::event::Accepted);
+  EXPECT_EQ(w->nextEvent().value, "Juana");
+  view.join();
+  EXPECT_EQ(rt::ownerWakes(w->id()), 1u);
+  EXPECT_EQ(w->choice(Tree), 5);
+  EXPECT_EQ(name.str(), "Juana");
+}
+
+TEST_F(WindowEvents, EventsPostedTogetherToAClosedWindowAreRefused) {
+  const int id = w->id();
+  w->close();
+  std::vector<rt::Event> action{event(rt::event::NewSelection, Tree, 5), event(rt::event::Accepted, Tree, 5)};
+  EXPECT_FALSE(rt::postEvents(id, action));
+  EXPECT_EQ(rt::ownerWakes(id), 0u);
 }
 
 TEST_F(WindowEvents, AListEventWithoutAPositionKeepsTheSelection) {

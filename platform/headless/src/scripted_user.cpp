@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -39,6 +40,12 @@ bool reachable(const HeadlessBackend::Impl::Shown& w, int field) {
     if (c.hidden || c.disabled) return false;
   }
   return true;
+}
+
+void postAll(int windowId, std::span<rt::Event> events) {
+  if (!rt::postEvents(windowId, events)) {
+    throw std::runtime_error("window " + std::to_string(windowId) + " is not open");
+  }
 }
 
 rt::Event eventOf(int code, int field, LONG position = 0) {
@@ -167,11 +174,9 @@ bool ScriptedUser::openedBy(LONG thread) const {
   return d.windows.openedBy(thread);
 }
 
-void ScriptedUser::post(int windowId, rt::Event e) {
-  if (!rt::postEvent(windowId, std::move(e))) {
-    throw std::runtime_error("window " + std::to_string(windowId) + " is not open");
-  }
-}
+void ScriptedUser::post(int windowId, rt::Event e) { postAll(windowId, std::span(&e, 1)); }
+
+void ScriptedUser::post(int windowId, std::vector<rt::Event> events) { postAll(windowId, events); }
 
 struct ScriptedUser::Target {
   rt::ControlDef def;
@@ -213,8 +218,7 @@ LONG ScriptedUser::listRow(const Target& t, LONG pos) const {
 void ScriptedUser::choose(int windowId, int field, LONG pos) {
   listRow(target(windowId, field, {rt::ControlKind::List}, "choose"), pos);
   focusTo(windowId, field, true);
-  post(windowId, eventOf(rt::event::NewSelection, field, pos));
-  post(windowId, eventOf(rt::event::Accepted, field, pos));
+  post(windowId, {eventOf(rt::event::NewSelection, field, pos), eventOf(rt::event::Accepted, field, pos)});
 }
 
 void ScriptedUser::selectRow(int windowId, int field, LONG pos) {

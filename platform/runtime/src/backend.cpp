@@ -17,7 +17,10 @@ void applyChange(WindowSnapshot& shown, const WindowChange& change) {
 
 void Wakeup::wait(const std::function<bool()>& ready) {
   std::unique_lock lock(mutex_);
-  woken_.wait(lock, ready);
+  while (!ready()) {
+    woken_.wait(lock);
+    wakes_.fetch_add(1, std::memory_order_relaxed);
+  }
 }
 
 void Wakeup::notify() {

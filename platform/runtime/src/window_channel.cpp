@@ -22,11 +22,13 @@ std::shared_ptr<Backend> WindowChannel::backend() const {
   return backend_ ? backend_ : rt::backend();
 }
 
-void WindowChannel::post(Event e) {
+void WindowChannel::post(Event e) { post(std::span(&e, 1)); }
+
+void WindowChannel::post(std::span<Event> events) {
   {
     std::lock_guard lock(mutex_);
     if (state_ == State::Closed) return;
-    queue_.push_back(std::move(e));
+    for (Event& e : events) queue_.push_back(std::move(e));
   }
   // The owner may be waiting in the backend; wake it after the lock is gone.
   backend()->wake(wakeup_);
@@ -190,12 +192,19 @@ void unregisterOpenWindow(int id) {
   r.byId.erase(id);
 }
 
-bool postEvent(int windowId, Event e) {
+bool postEvent(int windowId, Event e) { return postEvents(windowId, std::span(&e, 1)); }
+
+bool postEvents(int windowId, std::span<Event> events) {
   auto channel = findOpen(windowId);
   if (!channel) return false;
-  detail::notifyPosted(windowId, e);
-  channel->post(std::move(e));
+  for (const Event& e : events) detail::notifyPosted(windowId, e);
+  channel->post(events);
   return true;
+}
+
+std::uint64_t ownerWakes(int windowId) {
+  auto channel = findOpen(windowId);
+  return channel ? channel->wakes() : 0;
 }
 
 std::vector<int> openWindows(std::string_view label) {

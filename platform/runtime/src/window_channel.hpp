@@ -4,11 +4,13 @@
 // Everything here is guarded by one mutex; the window model itself is not.
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,10 +33,14 @@ class WindowChannel {
   // Any thread. Events posted before the window opens wait for it; events posted
   // after it closed are dropped.
   void post(Event e);
+  // Queues events together, in order: a waiting owner is woken once for all.
+  void post(std::span<Event> events);
   // Owner: waits through the backend for the next event and takes it off the
   // queue; nullopt once the window is closed.
   std::optional<Event> take();
   bool hasEvents() const;
+  // Any thread: how many times the owner was woken while it waited for an event.
+  std::uint64_t wakes() const { return wakeup_.wakes(); }
 
   // Owner: the window opened again or closed; wakes whoever waits for idle.
   void setOpen(bool open);

@@ -109,7 +109,7 @@ class KOVE_API ScriptedUser {
   bool openedBy(LONG thread) const;
 
   // Chooses row pos of a list: selects it (NewSelection) then accepts it (Accepted),
-  // as a double click does.
+  // as a double click does; both are posted at once, as one action.
   void choose(int windowId, int field, LONG pos);
   // Moves the selection of a list to row pos (NewSelection only).
   void selectRow(int windowId, int field, LONG pos);
@@ -140,6 +140,8 @@ class KOVE_API ScriptedUser {
   void close(int windowId);
   // Posts any event.
   void post(int windowId, rt::Event e);
+  // Posts the events of one action at once: the owner wakes once for all of them.
+  void post(int windowId, std::vector<rt::Event> events);
 
   // The answer given to the next message box (a rt::button value); boxes with no
   // queued answer wait for one up to the timeout, then get 0.

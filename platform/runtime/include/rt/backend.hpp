@@ -2,7 +2,9 @@
 // What a view offers the runtime. The runtime tells it what changed; it never reads
 // a bound variable or a queue. User input goes back as events posted to windows.
 // Every member may be called from any window's owner thread.
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -81,10 +83,13 @@ class KOVE_API Wakeup {
   void wait(const std::function<bool()>& ready);
   // Wakes the waiter; a change made just before is never missed.
   void notify();
+  // How many times wait() was woken, whether or not ready() then held (any thread).
+  std::uint64_t wakes() const { return wakes_.load(std::memory_order_relaxed); }
 
  private:
   std::mutex mutex_;
   std::condition_variable woken_;
+  std::atomic<std::uint64_t> wakes_{0};
 };
 
 namespace icon {

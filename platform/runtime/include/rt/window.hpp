@@ -3,8 +3,10 @@
 // it. Controls are addressed by field number; field 0 is the window itself.
 // Only post() may be called from another thread.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -135,6 +137,12 @@ class KOVE_API Window {
 KOVE_API std::shared_ptr<const WindowDef> callingWindowDefinition();
 // Posts to an open window by id from any thread; false when it is not open.
 KOVE_API bool postEvent(int windowId, Event e);
+// Posts what one user action makes, in order and at once, so that the window's
+// owner wakes once for all of them (any thread); false when it is not open.
+KOVE_API bool postEvents(int windowId, std::span<Event> events);
+// How many times the owner of an open window was woken while it waited for its
+// next event, 0 when the window is not open (any thread).
+KOVE_API std::uint64_t ownerWakes(int windowId);
 // Ids of the open windows created from a window label (any thread).
 KOVE_API std::vector<int> openWindows(std::string_view label = {});
 // Ids of the open windows marked as holding unsaved changes (any thread).
