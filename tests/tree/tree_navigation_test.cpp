@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "case_name.hpp"
@@ -141,5 +142,77 @@ INSTANTIATE_TEST_SUITE_P(
                       RevealCase{"Unknown", "RAVE:NADA", 0},
                       RevealCase{"LeadingBlankCounts", " RAVE:SLCEMP", 0}),
     [](const ::testing::TestParamInfo<RevealCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Whatever writes the tree takes between two displays (branches opened or closed in
+// place, nodes put whole, the tree built again), the list shows every node as the
+// tree holds it.
+struct WritesCase {
+  const char* name;
+  void (*write)(kove::MenuTree&);
+};
+
+void PrintTo(const WritesCase& c, std::ostream* os) { *os << c.name; }
+
+class ShownAfterWrites : public TreeWindowTest, public ::testing::WithParamInterface<WritesCase> {};
+
+void renameNode(kove::MenuTree& tree, std::size_t pos) {
+  tree.get(pos);
+  tree.rec.TEXTO = "Nodo " + std::to_string(pos) + " renombrado";
+  tree.put();
+}
+
+TEST_P(ShownAfterWrites, TheListShowsEveryNodeAsTheTreeHoldsIt) {
+  buildFull();
+  const auto expected = window->run([this](rt::Window& w) {
+    GetParam().write(tree);
+    w.display();
+    std::vector<rt::ListRow> rows;
+    for (std::size_t i = 1; i <= tree.records(); ++i) {
+      const rt::SourceRow r = tree.row(i);
+      rows.push_back({r.text, r.normalFg, r.normalBg, r.selectedFg, r.selectedBg, r.icon, r.level});
+    }
+    return rows;
+  });
+  waitIdle();
+  const auto shown = user.snapshot(window->id()).controls.at(kove::field::List1 - 1).rows;
+  EXPECT_EQ(shown, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, ShownAfterWrites,
+    ::testing::Values(
+        WritesCase{"ExpandAll", [](kove::MenuTree& t) { kove::ExpandAll(t); }},
+        WritesCase{"PutThenExpandAll",
+                   [](kove::MenuTree& t) {
+                     renameNode(t, 1);
+                     kove::ExpandAll(t);
+                   }},
+        WritesCase{"ExpandAllThenPut",
+                   [](kove::MenuTree& t) {
+                     kove::ExpandAll(t);
+                     renameNode(t, 2);
+                   }},
+        WritesCase{"BranchClosedThenPutOpen",
+                   [](kove::MenuTree& t) {
+                     t.setLevel(3, -std::abs(std::as_const(t).at(3).LEVEL));
+                     t.get(3);
+                     t.rec.LEVEL = 7;
+                     t.put();
+                   }},
+        WritesCase{"BuiltAgainSmaller",
+                   [](kove::MenuTree& t) {
+                     kove::ExpandAll(t);
+                     t.free();
+                     for (LONG level : {1, 2, 2}) {
+                       t.rec.TEXTO = "Nuevo " + std::to_string(level);
+                       t.rec.LEVEL = -level;
+                       t.add();
+                     }
+                   }}),
+    testing_support::CaseName{});
 
 }  // namespace

@@ -2,6 +2,12 @@
 
 namespace kove {
 
+void MenuTree::setLevel(std::size_t pos, LONG level) {
+  uncounted(pos).LEVEL = level;
+  if (levelWritten_.size() < pos) levelWritten_.resize(records());
+  levelWritten_[pos - 1] = nextVersion();
+}
+
 std::size_t MenuTree::rowCount() const { return records(); }
 
 rt::SourceRow MenuTree::row(std::size_t pos) const {
@@ -10,10 +16,14 @@ rt::SourceRow MenuTree::row(std::size_t pos) const {
           node.SELECTEDBG, node.ICONO, node.LEVEL};
 }
 
-void MenuTree::setRowLevel(std::size_t pos, LONG level) { at(pos).LEVEL = level; }
+void MenuTree::setRowLevel(std::size_t pos, LONG level) { setLevel(pos, level); }
 
 std::uint64_t MenuTree::version() const { return Queue::version(); }
 
 std::span<const std::uint64_t> MenuTree::rowVersions() const { return writtenVersions(); }
+
+std::span<const std::uint64_t> MenuTree::levelVersions() const { return levelWritten_; }
+
+LONG MenuTree::rowLevel(std::size_t pos) const { return at(pos).LEVEL; }
 
 }  // namespace kove

@@ -9,12 +9,12 @@ namespace kove {
 
 // Each opens or closes the rows in place and then leaves the node buffer and the
 // queue's position as a get and put of every node would (the last node): only the
-// rows whose sign changes are written, so the lists read those alone.
+// levels whose sign changes are written, so the lists read those levels alone.
 void ExpandAll(MenuTree& tree) {
   const std::size_t count = tree.records();
   const MenuTree& nodes = tree;
   for (std::size_t i = 1; i <= count; ++i) {
-    if (nodes.at(i).LEVEL < 0) tree.at(i).LEVEL = -nodes.at(i).LEVEL;
+    if (nodes.at(i).LEVEL < 0) tree.setLevel(i, -nodes.at(i).LEVEL);
   }
   tree.get(count);
 }
@@ -28,7 +28,7 @@ void CollapseAll(MenuTree& tree, LONG& pos, rt::Window& window) {
     const LONG nextDepth = i < count ? std::abs(nodes.at(i + 1).LEVEL) : 0;
     const LONG depth = std::abs(nodes.at(i).LEVEL);
     const LONG level = depth >= nextDepth ? depth : -depth;
-    if (nodes.at(i).LEVEL != level) tree.at(i).LEVEL = level;
+    if (nodes.at(i).LEVEL != level) tree.setLevel(i, level);
   }
   pos = 1;
   tree.get(1);

@@ -74,4 +74,8 @@ std::uint64_t ListSource::version() const { return 0; }
 
 std::span<const std::uint64_t> ListSource::rowVersions() const { return {}; }
 
+std::span<const std::uint64_t> ListSource::levelVersions() const { return {}; }
+
+LONG ListSource::rowLevel(std::size_t pos) const { return row(pos).level; }
+
 }  // namespace rt

@@ -145,6 +145,13 @@ class KOVE_API ListSource {
   // default): not counted, every row is read each time.
   virtual std::uint64_t version() const;
   virtual std::span<const std::uint64_t> rowVersions() const;
+  // A counted source may count apart the writes of a row's level alone (a branch
+  // opened or closed), leaving them out of rowVersions(): levelVersions() holds the
+  // version of each row's last such write (a row past its end had none), and
+  // rowLevel() reads the level alone. A row whose level alone was written since a
+  // list read it keeps the rest of the row the list holds.
+  virtual std::span<const std::uint64_t> levelVersions() const;
+  virtual LONG rowLevel(std::size_t pos) const;
 };
 
 }  // namespace rt

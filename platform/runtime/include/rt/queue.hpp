@@ -95,6 +95,12 @@ class Queue {
   // The version at which each row was last added or written, in row order.
   std::span<const std::uint64_t> writtenVersions() const { return written_; }
 
+ protected:
+  // For a queue that counts some writes of its own apart: row pos written without
+  // counting it in writtenVersions(), and the version such a write takes.
+  R& uncounted(std::size_t pos) { return rows_.at(pos - 1); }
+  std::uint64_t nextVersion() { return ++version_; }
+
  private:
   std::vector<R> rows_;
   std::vector<std::uint64_t> written_;  // per row
