@@ -113,8 +113,10 @@ int kove_host_main(int argc, char** argv) {
       case host::Mode::RightsHistory:
       case host::Mode::BackupStore:
       case host::Mode::RightsReport:
+      case host::Mode::Grant:
+      case host::Mode::Revoke:
       case host::Mode::InitServer:
-        return host::runRightsCommand(options, endSignals);
+        return host::runRightsCommand(options, endSignals, std::move(password));
       case host::Mode::Window:
       case host::Mode::Script:
       case host::Mode::Screenshot:

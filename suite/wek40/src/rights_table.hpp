@@ -2,6 +2,7 @@
 // The rights as a rights file gives them, keyed by texts folded for comparison.
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "rt/export.hpp"
 #include "rt/types.hpp"
+#include "wek40/rights_store.hpp"
 
 namespace wek40 {
 
@@ -35,6 +37,15 @@ struct RightsTable {
   // section or named by a control line.
   std::set<std::string> groups;
 };
+
+// A key of a user, folded and in Windows-1252, with the bytes when given.
+struct CheckedGrant {
+  std::string user, key;
+  std::optional<KeyRights> bytes;
+};
+// The words of a grant checked as a rights file checks a user's name, a key and
+// its bytes; RightsError saying what is wrong.
+CheckedGrant checkedGrant(const KeyGrant& grant);
 
 // Reads a rights file; throws RightsFileError naming the file and line.
 KOVE_API RightsTable readRightsFile(const std::string& path);
