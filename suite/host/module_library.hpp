@@ -59,6 +59,11 @@ class ModuleLibrary {
   void init(wl::ErrorClass& errors, wl::INIClass& settings) const { init_(&errors, &settings); }
   void kill() const { kill_(); }
   TreeAppFn treeApp() const { return treeApp_; }
+  // Another export of the module, as Fn; ModuleError when there is none.
+  template <class Fn>
+  Fn symbol(const char* name) const {
+    return library_.symbol<Fn>(name);
+  }
 
   // A library of the package's private folder, where the host's own library lies
   // (found from where it was loaded, not from the current folder or a search path).

@@ -34,7 +34,7 @@ BYTE MenuWindowManager::DefineSecurity(BYTE level) {
   if (answer == rt::button::Cancel) return wl::level::Notify;
   if (answer != rt::button::Yes) return level;
   WEK::PROCESO = rights::menuProcedure;
-  if (!rights::userMayUse("WEK045")) return wl::level::Notify;
+  if (!rights::userMayUse(rights::securityDefinitionKey)) return wl::level::Notify;
   wek40::WEK045(loc_.controls, loc_.fields);
   return level;
 }

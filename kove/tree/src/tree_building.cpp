@@ -1,5 +1,6 @@
 #include "kove/tree_building.hpp"
 
+#include <array>
 #include <string>
 
 #include "kove/rights.hpp"
@@ -10,18 +11,22 @@ namespace kove {
 
 namespace {
 
-// Builds each node of a branch in the node buffer and hands it to append. Fields
-// that no branch assigns keep whatever the buffer last held.
-template <class Append>
-void addBranch(MenuTree& tree, const catalogue::Branch& branch, Append append) {
-  tree.rec.MODULO = branch.module;
-  for (const catalogue::Option& option : branch.options) {
-    tree.rec.TEXTO = option.text;
-    tree.rec.LEVEL = option.level;
-    tree.rec.PROCEDIMIENTO = rt::upper(option.key);
-    tree.rec.PROCESO = branch.process;
-    append();
-  }
+// How the menu decides the options of one branch.
+struct BranchRule {
+  const catalogue::Branch& branch;
+  std::string_view branchKey;  // asked whatever the switch says; without it the branch is left out
+  bool checked;                // its options' keys are asked when per-option checks are on
+};
+
+// The tree's order. The module's own branch is always shown whole.
+constexpr std::array<BranchRule, 3> branchRules{{
+    {catalogue::administrationBranch, catalogue::administrationKey, true},
+    {catalogue::moduleBranch, {}, false},
+    {catalogue::helpBranch, {}, true},
+}};
+
+contract::MenuOption menuOption(const BranchRule& rule, const catalogue::Option& option) {
+  return {rule.branch.module, option.text, option.level, option.key, rule.branchKey, rule.checked};
 }
 
 // The position as QPRC:ORDEN holds it: "001", "002" ...
@@ -32,23 +37,9 @@ std::string threeDigits(std::size_t n) {
 
 }  // namespace
 
-void AddNodeIfPermitted(MenuTree& tree, char checkRights) {
-  if (checkRights == '1' && !rights::userMayUse(tree.rec.PROCEDIMIENTO.clipped())) return;
-  tree.add();
-}
-
-void AddAdministrationBranch(MenuTree& tree, char checkRights) {
-  tree.rec.PROCEDIMIENTO = catalogue::administrationKey;
-  if (!rights::userMayUse(tree.rec.PROCEDIMIENTO.clipped())) return;
-  addBranch(tree, catalogue::administrationBranch, [&] { AddNodeIfPermitted(tree, checkRights); });
-}
-
-void AddModuleBranch(MenuTree& tree) {
-  addBranch(tree, catalogue::moduleBranch, [&] { tree.add(); });
-}
-
-void AddHelpBranch(MenuTree& tree, char checkRights) {
-  addBranch(tree, catalogue::helpBranch, [&] { AddNodeIfPermitted(tree, checkRights); });
+void ForEachMenuOption(const std::function<void(const contract::MenuOption&)>& visit) {
+  for (const BranchRule& rule : branchRules)
+    for (const catalogue::Option& option : rule.branch.options) visit(menuOption(rule, option));
 }
 
 void ColourNode(QPRC& node) {
@@ -59,9 +50,20 @@ void ColourNode(QPRC& node) {
 }
 
 void BuildMenuTree(MenuTree& tree, char checkRights) {
-  AddAdministrationBranch(tree, checkRights);
-  AddModuleBranch(tree);
-  AddHelpBranch(tree, checkRights);
+  for (const BranchRule& rule : branchRules) {
+    if (!rule.branchKey.empty() && !rights::userMayUse(rule.branchKey)) continue;
+    for (const catalogue::Option& option : rule.branch.options) {
+      const std::string key = rt::upper(option.key);
+      if (rule.checked && checkRights == '1' && !rights::userMayUse(key)) continue;
+      // Fields that no branch assigns keep whatever the buffer last held.
+      tree.rec.MODULO = rule.branch.module;
+      tree.rec.TEXTO = option.text;
+      tree.rec.LEVEL = option.level;
+      tree.rec.PROCEDIMIENTO = key;
+      tree.rec.PROCESO = rule.branch.process;
+      tree.add();
+    }
+  }
 
   const std::size_t count = tree.records();
   for (std::size_t i = 1; i <= count; ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 // What libkove.so exports, with C linkage so that the host finds it with dlsym.
 #include "rt/export.hpp"
+#include "suite/menu_options.hpp"
 
 namespace wl {
 class ErrorClass;
@@ -16,6 +17,11 @@ KOVE_API void Init(wl::ErrorClass* errors, wl::INIClass* settings);
 KOVE_API void Kill();
 // The menu: runs on the calling thread until its window closes.
 KOVE_API void TreeApp();
+
+// The menu's options, each handed to visit in the tree's order, and the other keys
+// the menu asks for: what the host knows of the menu.
+KOVE_API void KoveMenuOptions(contract::MenuOptionVisit visit, void* context);
+KOVE_API void KoveMenuKeys(contract::MenuKeys& keys);
 
 // Diagnostics of the module's lifecycle, for tests; not part of the host's interface.
 // The load and unload steps done so far, one a line; valid until the next call.

@@ -10,6 +10,8 @@ namespace kove::rights {
 
 // The name under which the menu procedure asks for its own rights.
 inline constexpr std::string_view menuProcedure = "Kove:TreeApp";
+// The key of the security definition of the menu's controls (Alt+F12).
+inline constexpr std::string_view securityDefinitionKey = "WEK045";
 
 // O_VERIFI for the signed-on user: true when the user may use key.
 bool userMayUse(std::string_view key);
