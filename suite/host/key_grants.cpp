@@ -4,11 +4,13 @@
 
 #include "exit_codes.hpp"
 #include "input_error.hpp"
+#include "menu_options.hpp"
 #include "output.hpp"
 #include "rights_changes.hpp"
 #include "rt/printable.hpp"
 #include "rt/text.hpp"
 #include "sign_on.hpp"
+#include "wl/ini_reader.hpp"
 
 namespace host {
 namespace {
@@ -25,11 +27,23 @@ int unchanged(const wek40::RightsChange& c, bool revoking) {
   return std::cout.flush() ? exitDone : exitFailed;
 }
 
+// A key that no option of the menu asks for is most likely mistyped: refused,
+// unless the administrator says it is meant (a key of another module).
+void checkKnownKey(const Options& o) {
+  if (o.anyKey) return;
+  // A key that is no Windows-1252 text is refused with the other words' faults.
+  const auto key = wl::exactlyIn1252(o.keyWords.front());
+  if (key && !MenuOptions::fromModule().knowsKey(*key))
+    throw InputError("no option of the menu asks for the key '" + o.keyWords.front() +
+                     "': give --any-key to take it all the same");
+}
+
 }  // namespace
 
 int changeKey(const Options& o, const wek40::StoreName& store, GrantingUser admin, CommandEnd& end, int signalFd) {
   const bool revoking = o.mode == Mode::Revoke;
   const wek40::KeyGrant grant{o.modeFile, o.keyWords.front(), {o.keyWords.begin() + 1, o.keyWords.end()}};
+  checkKnownKey(o);
   // The prompt turns the echo off: a signal waits until it is back on, then
   // ends the command before anything is written. The change is one transaction:
   // a signal during it waits until it has committed and been told.

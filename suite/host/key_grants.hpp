@@ -17,9 +17,9 @@ struct GrantingUser {
   wek40::SignOnPolicy policy;           // the configuration's lockout
 };
 
-// Signs the administrator on (a store file asks the password at the terminal
-// when none was given), checks the key against the menu's options unless
-// --any-key, makes the change and prints it as a load prints a row. The exit
+// Checks the key against the menu's (as the module has them) unless --any-key,
+// signs the administrator on (a store file asks the password at the terminal
+// when none was given), makes the change and prints it as a load prints a row. The exit
 // code: 1 for a revoke of a key not held, 3 for a sign-on refused or a user who
 // is no security administrator. Throws what the store and the words refuse.
 int changeKey(const Options& options, const wek40::StoreName& store, GrantingUser admin, CommandEnd& end,
