@@ -45,7 +45,7 @@ struct CheckedGrant {
 };
 // The words of a grant checked as a rights file checks a user's name, a key and
 // its bytes; RightsError saying what is wrong.
-CheckedGrant checkedGrant(const KeyGrant& grant);
+KOVE_API CheckedGrant checkedGrant(const KeyGrant& grant);
 
 // Reads a rights file; throws RightsFileError naming the file and line.
 KOVE_API RightsTable readRightsFile(const std::string& path);
