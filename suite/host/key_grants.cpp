@@ -43,6 +43,7 @@ void checkKnownKey(const Options& o) {
 int changeKey(const Options& o, const wek40::StoreName& store, GrantingUser admin, CommandEnd& end, int signalFd) {
   const bool revoking = o.mode == Mode::Revoke;
   const wek40::KeyGrant grant{o.modeFile, o.keyWords.front(), {o.keyWords.begin() + 1, o.keyWords.end()}};
+  wek40::checkKeyGrant(grant, revoking);
   checkKnownKey(o);
   // The prompt turns the echo off: a signal waits until it is back on, then
   // ends the command before anything is written. The change is one transaction:
@@ -67,9 +68,12 @@ int changeKey(const Options& o, const wek40::StoreName& store, GrantingUser admi
     printError(e.what());
     return exitSignOnRefused;
   }
-  const int code = change.before == change.after ? unchanged(change, revoking)
-                                                 : (std::cout << changeLine(change) << '\n' << std::flush ? exitDone
-                                                                                                         : exitFailed);
+  int code = exitDone;
+  if (change.before == change.after) {
+    code = unchanged(change, revoking);
+  } else if (!(std::cout << changeLine(change) << '\n' << std::flush)) {
+    code = exitFailed;
+  }
   if (end.pending()) end.endForSignal(std::move(held), "it came after the change was made");
   return code;
 }

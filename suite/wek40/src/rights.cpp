@@ -260,6 +260,10 @@ RightsChange asAdministrator(const StoreName& store, const Administrator& admin,
 
 }  // namespace
 
+void checkKeyGrant(const KeyGrant& grant, bool revoking) {
+  if (checkedGrant(grant).bytes && revoking) throw RightsError("a revoke takes no bytes");
+}
+
 RightsChange grantKey(const StoreName& store, const Administrator& admin, const KeyGrant& grant) {
   const CheckedGrant checked = checkedGrant(grant);
   return asAdministrator(store, admin, [&](RightsStore& opened, const Caller& caller) {
@@ -268,8 +272,8 @@ RightsChange grantKey(const StoreName& store, const Administrator& admin, const 
 }
 
 RightsChange revokeKey(const StoreName& store, const Administrator& admin, const KeyGrant& grant) {
+  checkKeyGrant(grant, true);
   const CheckedGrant checked = checkedGrant(grant);
-  if (checked.bytes) throw RightsError("a revoke takes no bytes");
   return asAdministrator(store, admin, [&](RightsStore& opened, const Caller& caller) {
     return opened.revokeKey(checked.user, checked.key, caller);
   });

@@ -175,6 +175,10 @@ struct Administrator {
   SignOnPolicy policy;
 };
 
+// The words of a grant (revoking: of a revoke, which takes no bytes) checked
+// as grantKey and revokeKey check them, before anyone signs on; RightsError.
+KOVE_API void checkKeyGrant(const KeyGrant& grant, bool revoking);
+
 // Grants the key, in one transaction with its audit record: a key not held gets
 // the bytes given (none: 0 0 0 0); a key held gets the bytes given, or keeps
 // its own when none are given. Returns the row before and after ("" for none);
