@@ -27,7 +27,8 @@ class Modes {
 };
 
 constexpr Modes rightsCommands{Mode::LoadRights, Mode::DumpRights, Mode::SetPassword, Mode::RightsHistory,
-                               Mode::BackupStore, Mode::RightsReport, Mode::ExplainRights};
+                               Mode::BackupStore, Mode::RightsReport, Mode::ExplainRights, Mode::Grant,
+                               Mode::Revoke};
 
 // A day as --since takes it: YYYY-MM-DD, a date of the calendar.
 void setSince(Options& o, const char* value) {
@@ -80,11 +81,17 @@ const std::array rules{
          "print every option of the menu with whether the user sees it and why, then the controls"},
     Rule{"group", "GROUP", std::nullopt, {Mode::ExplainRights}, [](Options& o, const char* v) { o.group = v; },
          "the user group whose control rights are explained (else the configuration's)"},
+    Rule{"grant", "USER", Mode::Grant, {}, nullptr,
+         "KEY [A_ADI A_MOD A_BOR A_VERONLY]: grant a key to a user (a security administrator)"},
+    Rule{"revoke", "USER", Mode::Revoke, {}, nullptr, "KEY: take a key from a user (a security administrator)"},
+    Rule{"any-key", nullptr, std::nullopt, {Mode::Grant, Mode::Revoke},
+         [](Options& o, const char*) { o.anyKey = true; }, "take a key that no option of the menu names"},
     Rule{"init-server", nullptr, Mode::InitServer, {}, nullptr,
          "create or migrate the rights store on the server (its owner, once)"},
     Rule{"config", "FILE", std::nullopt,
          {Mode::Window, Mode::Script, Mode::Screenshot, Mode::LoadRights, Mode::DumpRights, Mode::SetPassword,
-          Mode::RightsHistory, Mode::InitServer, Mode::BackupStore, Mode::RightsReport, Mode::ExplainRights},
+          Mode::RightsHistory, Mode::InitServer, Mode::BackupStore, Mode::RightsReport, Mode::ExplainRights,
+          Mode::Grant, Mode::Revoke},
          [](Options& o, const char* v) { o.config = v; }, "the configuration file"},
     Rule{"store", "FILE", std::nullopt, rightsCommands, [](Options& o, const char* v) { o.store = v; },
          "a rights store file, instead of the configuration's store"},
@@ -115,6 +122,8 @@ const char* const synopsis =
     "       kove-host --backup-store FILE [--store FILE | --config FILE]\n"
     "       kove-host --rights-report users|groups [--format text|csv] [--store FILE | --config FILE]\n"
     "       kove-host --explain-rights USER [--group GROUP] [--store FILE | --config FILE]\n"
+    "       kove-host --grant USER KEY [A_ADI A_MOD A_BOR A_VERONLY] [--any-key] [--store FILE | --config FILE]\n"
+    "       kove-host --revoke USER KEY [--any-key] [--store FILE | --config FILE]\n"
     "       kove-host --init-server [--config FILE]\n"
     "       kove-host --help | --version\n";
 
@@ -159,9 +168,11 @@ Options parseCommandLine(int argc, char** argv) {
     if (found == ':') throw UsageError("option '" + std::string(argv[optind - 1]) + "' requires a value");
     if (found == '?') {
       const std::string arg = optind > previous ? argv[optind - 1] : argv[previous];
+      // A negative number is no byte, and no option either.
+      const bool digit = optopt >= '0' && optopt <= '9';
       throw UsageError((optopt ? "invalid option '-" + std::string(1, static_cast<char>(optopt))
                                : "unrecognized option '" + arg.substr(0, arg.find('='))) +
-                       "'");
+                       "'" + (digit ? " (a rights byte is 0 to 255)" : ""));
     }
     const Rule& rule = rules.at(static_cast<std::size_t>(found - 256));
     const char* value = rule.value ? optarg : nullptr;
@@ -179,10 +190,17 @@ Options parseCommandLine(int argc, char** argv) {
     given.others.push_back(&rule);
     rule.set(options, value);
   }
-  if (optind < argc) throw UsageError("unexpected argument '" + std::string(argv[optind]) + "'");
+  // The words after the options (getopt_long moves them to the end) are the key
+  // and the bytes of a grant or the key of a revoke, and nothing else's.
+  const bool takesKey = options.mode == Mode::Grant || options.mode == Mode::Revoke;
+  if (takesKey) options.keyWords.assign(argv + optind, argv + argc);
+  if (optind < argc && !takesKey) throw UsageError("unexpected argument '" + std::string(argv[optind]) + "'");
   // Help and version end at once, whatever else was given.
   if (options.mode == Mode::Help || options.mode == Mode::Version) return options;
   checkTogether(given, options.mode);
+  if (options.mode == Mode::Grant && options.keyWords.size() != 1 && options.keyWords.size() != 5)
+    throw UsageError("--grant takes USER KEY and four bytes or none (A_ADI A_MOD A_BOR A_VERONLY)");
+  if (options.mode == Mode::Revoke && options.keyWords.size() != 1) throw UsageError("--revoke takes USER KEY");
   if (options.mode == Mode::RightsReport && options.modeFile != "users" && options.modeFile != "groups")
     throw UsageError("--rights-report is users or groups, not '" + options.modeFile + "'");
   if (options.config && !options.store.empty()) throw UsageError("--store and --config cannot be given together");

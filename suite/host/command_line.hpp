@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "input_error.hpp"
 
@@ -20,6 +21,8 @@ enum class Mode {
   BackupStore,    // --backup-store FILE
   RightsReport,   // --rights-report users|groups
   ExplainRights,  // --explain-rights USER
+  Grant,          // --grant USER KEY [A_ADI A_MOD A_BOR A_VERONLY]
+  Revoke,         // --revoke USER KEY
   Help,        // --help
   Version,     // --version
 };
@@ -37,6 +40,8 @@ struct Options {
   bool dryRun = false;                // --dry-run (load rights)
   std::string format = "text";        // --format text|csv (rights report)
   std::string group;                  // --group GROUP (explain rights)
+  std::vector<std::string> keyWords;  // KEY and its bytes after --grant USER, KEY after --revoke USER
+  bool anyKey = false;                // --any-key (grant, revoke)
 };
 
 // An argument that the host cannot take: what() says which and why.

@@ -114,8 +114,10 @@ int kove_host_main(int argc, char** argv) {
       case host::Mode::RightsHistory:
       case host::Mode::BackupStore:
       case host::Mode::RightsReport:
+      case host::Mode::Grant:
+      case host::Mode::Revoke:
       case host::Mode::InitServer:
-        return host::runRightsCommand(options, endSignals);
+        return host::runRightsCommand(options, endSignals, std::move(password));
       case host::Mode::ExplainRights:
         return host::explainRights(options);
       case host::Mode::Window:

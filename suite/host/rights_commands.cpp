@@ -10,6 +10,7 @@
 #include "exit_codes.hpp"
 #include "host_config.hpp"
 #include "input_error.hpp"
+#include "key_grants.hpp"
 #include "new_password.hpp"
 #include "output.hpp"
 #include "rights_changes.hpp"
@@ -18,6 +19,7 @@
 #include "rt/printable.hpp"
 #include "rt/text.hpp"
 #include "wek40/rights_store.hpp"
+#include "wl/ini_reader.hpp"
 
 namespace host {
 namespace {
@@ -26,14 +28,28 @@ namespace {
 struct CommandStore {
   wek40::StoreName store;
   std::string configFile;  // the configuration that names it; "" for --store
+  std::string user;        // the configuration's user, who signs on; "" for --store
+  wek40::SignOnPolicy signOn;
 };
 
 CommandStore commandStore(const Options& o) {
-  if (!o.store.empty()) return {{wek40::StoreKind::File, o.store}, {}};
+  if (!o.store.empty()) return {{wek40::StoreKind::File, o.store}, {}, {}, {}};
   const std::string file = findHostConfig(o.config);
   const HostConfig config = loadHostConfig(file);
   if (!config.rightsFile.empty()) throw ConfigError(file, 0, "names a rights file, not a store: give --store FILE");
-  return {rightsStoreOf(config), file};
+  return {rightsStoreOf(config), file, config.session.usuario, config.signOn};
+}
+
+// Without a user of the configuration: the system account, or a server's own
+// choice of role (libpq's: PGUSER or the system account).
+GrantingUser grantingUser(const CommandStore& named, std::optional<std::string> password) {
+  std::string user = named.user;
+  if (user.empty() && named.store.kind == wek40::StoreKind::File) {
+    const auto account = wl::exactlyIn1252(wek40::systemAccount());
+    if (!account) throw InputError("the system account's name is not UTF-8 of Windows-1252's characters");
+    user = *account;
+  }
+  return {user, std::move(password), named.signOn};
 }
 
 // Whether all of text reached standard output (said on stderr when not).
@@ -150,7 +166,7 @@ int initServer(const Options& o) {
 
 }  // namespace
 
-int runRightsCommand(const Options& o, const SignalWatch& signals) {
+int runRightsCommand(const Options& o, const SignalWatch& signals, std::optional<std::string> password) {
   // The signals stay blocked for the whole process: here they end the command,
   // at once but for the steps that hold them off.
   CommandEnd end(signals, (o.mode == Mode::LoadRights && !o.dryRun) || o.mode == Mode::SetPassword);
@@ -174,6 +190,9 @@ int runRightsCommand(const Options& o, const SignalWatch& signals) {
     case Mode::BackupStore:
       wek40::backupStoreFile(store, o.modeFile);
       return end.finish(exitDone);
+    case Mode::Grant:
+    case Mode::Revoke:
+      return end.finish(changeKey(o, store, grantingUser(named, std::move(password)), end, signals.fd()));
     default:
       return end.finish(dumpRights(o, named));
   }

@@ -116,6 +116,16 @@ INSTANTIATE_TEST_SUITE_P(
                             "--group cannot be given with --dump-rights"},
                     Refused{"FormatWithoutReport", {"--dump-rights", "-", "--format", "csv"},
                             "--format cannot be given with --dump-rights"},
+                    Refused{"GrantWithThreeBytes", {"--grant", "ana", "ZAPLO", "1", "1", "1"},
+                            "--grant takes USER KEY and four bytes or none (A_ADI A_MOD A_BOR A_VERONLY)"},
+                    Refused{"GrantWithoutKey", {"--grant", "ana"},
+                            "--grant takes USER KEY and four bytes or none (A_ADI A_MOD A_BOR A_VERONLY)"},
+                    Refused{"RevokeWithBytes", {"--revoke", "ana", "ZAPLO", "1", "1", "1", "1"},
+                            "--revoke takes USER KEY"},
+                    Refused{"NegativeByte", {"--grant", "ana", "ZAPLO", "1", "-1", "1", "1"},
+                            "invalid option '-1' (a rights byte is 0 to 255)"},
+                    Refused{"AnyKeyWithLoad", {"--load-rights", "r.ini", "--any-key"},
+                            "--any-key cannot be given with --load-rights"},
                     Refused{"Positional", {"menu"}, "unexpected argument 'menu'"},
                     Refused{"PositionalAfterEnd", {"--", "--script"}, "unexpected argument '--script'"}),
     [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
@@ -127,13 +137,26 @@ TEST(CommandLineHistory, TakesTheUserAndTheDay) {
   EXPECT_EQ(o.since, "2024-02-29");
 }
 
+// The key and its bytes may stand anywhere among the options, in their order.
+TEST(CommandLineGrant, TakesTheUserTheKeyAndItsBytes) {
+  const host::Options o = parse({"--grant", "ana", "ZAPLO", "--store", "s.db", "1", "0", "--any-key", "1", "0"});
+  EXPECT_EQ(o.mode, host::Mode::Grant);
+  EXPECT_EQ(o.modeFile, "ana");
+  EXPECT_EQ(o.keyWords, (std::vector<std::string>{"ZAPLO", "1", "0", "1", "0"}));
+  EXPECT_TRUE(o.anyKey);
+  const host::Options revoke = parse({"--revoke=ana", "--config", "c.ini", "--", "-ZAPLO"});
+  EXPECT_EQ(revoke.mode, host::Mode::Revoke);
+  EXPECT_EQ(revoke.keyWords, (std::vector<std::string>{"-ZAPLO"}));
+  EXPECT_FALSE(revoke.anyKey);
+}
+
 TEST(CommandLineHelp, NamesEveryModeAndOption) {
   std::ostringstream help;
   host::printHelp(help);
   for (const char* word : {"usage: kove-host", "--script FILE", "--screenshot FILE", "--load-rights FILE",
                            "--dump-rights FILE", "--set-password USER", "--rights-history", "--user USER",
                            "--since YYYY-MM-DD", "--config FILE", "--store FILE", "--record FILE", "--trace",
-                           "--expanded", "--help", "--version"})
+                           "--expanded", "--grant USER", "--revoke USER", "--any-key", "--help", "--version"})
     EXPECT_NE(help.str().find(word), std::string::npos) << word;
 }
 

@@ -16,7 +16,7 @@ sql "DROP SCHEMA IF EXISTS kove CASCADE; DROP ROLE IF EXISTS demo"
 sed 's/^store = .*/server = application_name=kove_host_test/; /^seed = /d; /^seedpassword = /d' "$source/config/demo.ini" > "$dir/server.ini"
 
 "$host" --init-server --config "$dir/server.ini" > "$dir/out" || fail "--init-server"
-grep -q "schema kove created on the rights server, version 1" "$dir/out" || fail "no word of it: $(cat "$dir/out")"
+grep -q "schema kove created on the rights server, version 2" "$dir/out" || fail "no word of it: $(cat "$dir/out")"
 "$host" --init-server --config "$dir/server.ini" > "$dir/out" || fail "--init-server again"
 grep -q "nothing to do" "$dir/out" || fail "made twice: $(cat "$dir/out")"
 records=$(sql "SELECT count(*) FROM kove.audit")

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "denta/session.hpp"
+#include "postgres_schema.hpp"
 #include "postgres_server.hpp"
 #include "rights_fixture.hpp"
 #include "wek40/rights_store.hpp"
@@ -315,14 +316,16 @@ TEST_F(PostgresRoles, TwoProgramsInitialisingAtOnceEndWithOneSchema) {
     }
   }
   EXPECT_EQ(failures, (std::vector<std::string>{"", ""}));
-  EXPECT_EQ(found[0] + found[1], 1) << found[0] << " " << found[1];
-  EXPECT_EQ(suite_test::postgresColumn(conninfo, "SELECT version FROM kove.schema_version"), (Column{"1"}));
+  // One made it, the other found it made.
+  EXPECT_EQ(found[0] + found[1], wek40::serverSchemaVersion) << found[0] << " " << found[1];
+  EXPECT_EQ(suite_test::postgresColumn(conninfo, "SELECT version FROM kove.schema_version"),
+            (Column{std::to_string(wek40::serverSchemaVersion)}));
   EXPECT_EQ(suite_test::postgresColumn(conninfo, "SELECT count(*) FROM pg_proc WHERE proname = 'save_controls'"),
             (Column{"1"}));
   wek40::copyTextIntoStore(folder.write("again.ini", rights).string(), {wek40::StoreKind::Server, conninfo});
   wek40::loadRightsStore(signedOn(conninfo, "ana"));
   EXPECT_NE(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
-  EXPECT_EQ(wek40::initServerStore({wek40::StoreKind::Server, conninfo}).found, 1);
+  EXPECT_EQ(wek40::initServerStore({wek40::StoreKind::Server, conninfo}).found, wek40::serverSchemaVersion);
 }
 
 }  // namespace

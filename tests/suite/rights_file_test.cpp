@@ -6,6 +6,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "denta/session.hpp"
 #include "rights_fixture.hpp"
@@ -375,6 +377,40 @@ TEST_F(RightsTest, RowsOfAFileSayTheirLines) {
   ASSERT_EQ(rows.switches.size(), 1u);
   EXPECT_EQ(rows.switches[0].answer, "1");
   EXPECT_EQ(rows.switches[0].line, 12);
+}
+
+// A grant's words, given on a command line, are refused where a rights file
+// would refuse them, so a store never holds what its text could not.
+TEST(GrantWords, AreRefusedAsTheRightsFileRefusesThem) {
+  const std::vector<std::pair<wek40::KeyGrant, std::string>> refused{
+      {{std::string(101, 'U'), "ZAPLO", {}}, "user name longer than 100 characters"},
+      {{"an\ta", "ZAPLO", {}}, "a control character"},
+      {{" ana", "ZAPLO", {}}, "beginning with a blank"},
+      {{"   ", "ZAPLO", {}}, "no user named"},
+      {{"an\xFF", "ZAPLO", {}}, "not UTF-8"},
+      {{"ana", "", {}}, "empty key"},
+      {{"ana", "ZAPLO WEK045", {}}, "holds a blank"},
+      {{"ana", "ZAPLO,WEK045", {}}, "one key at a time"},
+      {{"ana", "ZAPLO", {"1", "1", "1"}}, "four bytes or none"},
+      {{"ana", "ZAPLO", {"1", "256", "1", "1"}}, "bad byte '256'"},
+      {{"ana", "ZAPLO", {"1", "+1", "1", "1"}}, "bad byte '+1'"},
+      {{"ana", "ZAPLO", {"1", "", "1", "1"}}, "bad byte ''"},
+  };
+  for (const auto& [grant, why] : refused) {
+    try {
+      wek40::checkedGrant(grant);
+      ADD_FAILURE() << grant.user << " " << grant.key << " was taken";
+    } catch (const wek40::RightsError& e) {
+      EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+    }
+  }
+  const wek40::CheckedGrant taken = wek40::checkedGrant({"Jos\xc3\xa9 ", "Kove:TreeApp", {"1", "0", "255", "007"}});
+  EXPECT_EQ(taken.user, "JOS\xc9");
+  EXPECT_EQ(taken.key, "KOVE:TREEAPP");
+  ASSERT_TRUE(taken.bytes);
+  EXPECT_EQ((std::vector<int>{taken.bytes->add, taken.bytes->change, taken.bytes->remove, taken.bytes->viewOnly}),
+            (std::vector<int>{1, 0, 255, 7}));
+  EXPECT_FALSE(wek40::checkedGrant({"ana", "ZAPLO", {}}).bytes);
 }
 
 }  // namespace

@@ -152,6 +152,49 @@ TEST_F(StoreFile, AVersionTwoStoreGetsItsNamesInUtf8) {
                                       "MU\xc3\x91OZ|N\xc3\x93MINA", "N\xc3\x93MINA|S\xc3\xad"}));
 }
 
+// What a load would change, asked of a store of an older version, is told as the
+// migrated store would answer, and the file keeps every byte and its version:
+// the migration runs on a copy in memory.
+TEST_F(StoreFile, ADryRunOnAnOlderStoreChangesNotOneByteOfIt) {
+  // Each older store, and what loading the text into it would change once migrated.
+  struct Older {
+    int version;
+    std::string sql;
+    std::vector<std::string> changes;
+  };
+  const std::vector<Older> olders{
+      // Without control_groups: the migration fills it from the controls, so no group is new.
+      {1,
+       "DROP TABLE control_groups; " + std::string(versionTwoOnly) + " PRAGMA user_version = 1;",
+       {"ANA|HUP:BRWTHY|0 0 0 0|", "ANA|KOVE:TREEAPP|1 2 3 4|", "BETO|WEK045|0 0 0 0|", "JOS\xc9|WEK045||1 0 0 0"}},
+      // Names as Windows-1252 bytes (JOSÉ), read as the migration rewrites them.
+      {2,
+       "UPDATE key_rights SET user_name = CAST(x'4a4f53c9' AS TEXT) WHERE user_name = 'BETO';" +
+           std::string(versionTwoOnly),
+       {"ANA|HUP:BRWTHY|0 0 0 0|", "ANA|KOVE:TREEAPP|1 2 3 4|", "JOS\xc9|WEK045|0 0 0 0|1 0 0 0"}},
+  };
+  const std::string text =
+      folder.write("new.ini", "[user ana]\nallow = ZAPLO\n[user jos\xc3\xa9]\nrights = WEK045 1 0 0 0\n"
+                              "[procedure Kove:TreeApp]\noptions = 1\ncontrol = ?Button1, OPE, \"1 \"\n"
+                              "control = ?Button7, ADM, 1D\n[procedure Rave:BrwOFI]\noptions = \"2 \"\n")
+          .string();
+  for (const Older& older : olders) {
+    SCOPED_TRACE("version " + std::to_string(older.version));
+    fs::remove(file());
+    makeStore(rights);
+    sqlite(file(), older.sql);
+    const std::string bytes = testing_support::readFile(file());
+    ASSERT_FALSE(bytes.empty());
+    std::vector<std::string> changes;
+    for (const wek40::RightsChange& c : wek40::textIntoStoreChanges(text, store))
+      changes.push_back(c.user + "|" + c.key + "|" + c.before + "|" + c.after);
+    EXPECT_EQ(changes, older.changes);
+    EXPECT_EQ(testing_support::readFile(file()), bytes) << "the dry run changed the file";
+    EXPECT_EQ(userVersion(file()), older.version);
+    EXPECT_EQ(fs::directory_entry(file().string() + "-journal").exists(), false);
+  }
+}
+
 TEST_F(StoreFile, ANewerStoreIsRefusedSayingWhy) {
   makeStore(rights);
   sqlite(file(), "PRAGMA user_version = 4");

@@ -58,12 +58,13 @@ class FailedWrite : public RightsTest {
     RightsTest::SetUp();
     wek40::copyTextIntoStore(folder.write("before.ini", before).string(), store);
     text = wek40::storeAsText(store);
+    records = wek40::rightsHistory(store, {}).size();
     failing = wek40::makeSqlRightsStore(
         std::make_unique<FailingConnection>(wek40::openSqliteFile(store.name, false), failAt));
   }
 
   // Runs write failing at statement 1, 2, ... until it runs whole; after each
-  // failure the store file holds what it held. The number of failures.
+  // failure the store file holds what it held, its audit too. The number of failures.
   template <class Write>
   int failEveryStatementOf(Write&& write) {
     for (failAt = 1;; ++failAt) {
@@ -72,6 +73,7 @@ class FailedWrite : public RightsTest {
       } catch (const wek40::RightsStoreError& e) {
         EXPECT_STREQ(e.what(), "made to fail");
         EXPECT_EQ(wek40::storeAsText(store), text) << "failing at statement " << failAt;
+        EXPECT_EQ(wek40::rightsHistory(store, {}).size(), records) << "failing at statement " << failAt;
         continue;
       }
       return failAt - 1;
@@ -80,6 +82,7 @@ class FailedWrite : public RightsTest {
 
   const wek40::StoreName store{wek40::StoreKind::File, (folder.path() / "rights.db").string()};
   std::string text;
+  std::size_t records = 0;
   int failAt = 0;
   std::unique_ptr<wek40::RightsStore> failing;
   const wek40::Caller caller = wek40::callerNow("ANA", "rollback test");
@@ -100,6 +103,19 @@ TEST_F(FailedWrite, ASaveOfControlsRollsBackWhole) {
             3);
   wek40::loadRightsStore(store);
   EXPECT_EQ(wek40::LEERSCC("HV", "Kove:TreeApp", "?Button5", "OPE"), "1 ");
+}
+
+TEST_F(FailedWrite, AGrantAndARevokeRollBackWholeWithTheirRecords) {
+  EXPECT_GE(failEveryStatementOf([&] { failing->grantKey("BETO", "KOVE:TREEAPP", wek40::KeyRights{1, 0, 1, 0}, caller); }),
+            2);
+  EXPECT_EQ(wek40::rightsHistory(store, {}).size(), records + 1);
+  text = wek40::storeAsText(store);
+  records += 1;
+  EXPECT_GE(failEveryStatementOf([&] { failing->revokeKey("ANA", "ZAPLO", caller); }), 2);
+  EXPECT_EQ(wek40::rightsHistory(store, {}).size(), records + 1);
+  wek40::loadRightsStore(store);
+  EXPECT_NE(wek40::O_VERIFI("beto", "HV", "Kove:TreeApp"), 0);
+  EXPECT_EQ(wek40::O_VERIFI("ana", "HV", "ZAPLO"), 0);
 }
 
 }  // namespace

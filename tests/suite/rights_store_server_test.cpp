@@ -1,6 +1,7 @@
 // The store on a PostgreSQL server: how it is named, and a server that goes away.
 #include <string>
 
+#include "postgres_schema.hpp"
 #include "postgres_server.hpp"
 #include "rights_fixture.hpp"
 #include "wek40/rights_store.hpp"
@@ -48,7 +49,8 @@ TEST_F(PostgresStore, ANewerStoreIsRefusedSayingWhy) {
     wek40::loadRightsStore(store);
     FAIL() << "loaded";
   } catch (const wek40::RightsStoreError& e) {
-    EXPECT_NE(std::string(e.what()).find("rights server has schema version 7, newer than this program's 1"),
+    EXPECT_NE(std::string(e.what()).find("rights server has schema version 7, newer than this program's " +
+                                         std::to_string(wek40::serverSchemaVersion)),
               std::string::npos)
         << e.what();
   }

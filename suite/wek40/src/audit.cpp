@@ -10,12 +10,14 @@
 namespace wek40 {
 namespace {
 
-constexpr std::array<std::pair<AuditAction, const char*>, 5> actionNames{{
+constexpr std::array<std::pair<AuditAction, const char*>, 7> actionNames{{
     {AuditAction::SaveControls, "save"},
     {AuditAction::LoadRights, "load"},
     {AuditAction::SetPassword, "password"},
     {AuditAction::SignOnFailed, "failure"},
     {AuditAction::Locked, "lock"},
+    {AuditAction::GrantKey, "grant"},
+    {AuditAction::RevokeKey, "revoke"},
 }};
 
 std::string hostName() {

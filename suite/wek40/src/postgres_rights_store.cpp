@@ -9,6 +9,7 @@
 #include "postgres_connection.hpp"
 #include "postgres_schema.hpp"
 #include "rights_difference.hpp"
+#include "rt/text.hpp"
 #include "sql_answers.hpp"
 
 namespace wek40 {
@@ -23,6 +24,9 @@ enum Statement : std::size_t {
   LastChangeOf,
   History,
   SessionUser,
+  GrantKey,
+  RevokeKey,
+  IsSecurityAdministrator,
   statementCount
 };
 
@@ -51,6 +55,9 @@ constexpr std::array<std::string_view, statementCount> statements{
     " FROM kove.audit WHERE ($1 = '' OR kove.folded(who) = $1 OR user_name = $1)"
     " AND at >= (CAST($2 AS date))::timestamp AT TIME ZONE 'UTC' ORDER BY id",
     "SELECT SESSION_USER",
+    "SELECT held_bytes, granted_bytes FROM kove.grant_key($1, $2, NULLIF($3, '')::integer[], $4, $5)",
+    "SELECT held_bytes, left_bytes FROM kove.revoke_key($1, $2, $3, $4)",
+    "SELECT SESSION_USER, pg_catalog.pg_has_role(SESSION_USER, 'kove_security', 'MEMBER')",
 };
 
 // Texts for the functions' jsonb parameters; the connection carries them as UTF-8.
@@ -187,6 +194,19 @@ class PostgresRightsStore : public SqlAnsweringStore {
     return lastChangeOf(*db_, rows.front(), 0);
   }
 
+  RightsChange grantKey(const std::string& user, const std::string& key, const std::optional<KeyRights>& bytes,
+                        const Caller& caller) override {
+    const std::string array =
+        bytes ? "{" + std::to_string(bytes->add) + "," + std::to_string(bytes->change) + "," +
+                    std::to_string(bytes->remove) + "," + std::to_string(bytes->viewOnly) + "}"
+              : "";
+    return changeKey(user, key, GrantKey, {user, key, array, caller.machine, caller.program});
+  }
+
+  RightsChange revokeKey(const std::string& user, const std::string& key, const Caller& caller) override {
+    return changeKey(user, key, RevokeKey, {user, key, caller.machine, caller.program});
+  }
+
   // The server signed the user on when it took the connection: what is left is
   // that the user is the connection's role.
   SignOnAnswer signOn(const std::string& user, const std::string&, const SignOnPolicy&, const Caller&) override {
@@ -204,6 +224,22 @@ class PostgresRightsStore : public SqlAnsweringStore {
     std::lock_guard lock(mutex_);
     // The server compares times as timestamps: no date is the earliest one.
     return readHistory(*db_, History, filter, "1970-01-01");
+  }
+
+ private:
+  // The server's function checks the role and is the transaction; a role it
+  // would refuse is told apart first, to say so plainly.
+  RightsChange changeKey(const std::string& user, const std::string& key, Statement statement,
+                         const std::vector<std::string>& params) {
+    std::lock_guard lock(mutex_);
+    const auto role = db_->run(IsSecurityAdministrator, {});
+    if (role.size() != 1 || role.front().at(1) != "t")
+      throw NotSecurityAdministratorError(
+          db_->name() + ": role " + (role.empty() ? std::string("?") : rt::toUtf8(role.front().at(0))) +
+          " is not a security administrator (kove_security): only one grants or revokes keys");
+    const auto rows = db_->run(statement, params);
+    if (rows.size() != 1) throw RightsStoreError(db_->name() + ": the key's change answered no row");
+    return {RightsChange::Kind::KeyRights, "", "", "", user, key, rows.front().at(0), rows.front().at(1)};
   }
 };
 

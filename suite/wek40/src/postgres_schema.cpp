@@ -229,6 +229,68 @@ DO $$ BEGIN
 END $$;
 )sql";
 
+// Version 2: a security administrator grants or revokes one key of one user,
+// one writer of the key rights at a time, each change audited ("grant",
+// "revoke"). A grant without bytes (NULL) gives a key not held 0 0 0 0 and
+// leaves a held key's as they are. Each returns the key's bytes before and
+// after ("" for none), equal when nothing changed and nothing was written.
+constexpr std::string_view keyGrants = R"sql(
+CREATE FUNCTION kove.grant_key(of_user text, of_key text, new_bytes integer[],
+  from_machine text, in_program text)
+RETURNS TABLE (held_bytes text, granted_bytes text)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = kove, pg_temp AS $$
+DECLARE
+  held integer[];
+  bytes integer[];
+BEGIN
+  PERFORM kove.require_security();
+  IF of_user = '' OR of_key = '' THEN
+    RAISE EXCEPTION 'a grant names a user and a key' USING ERRCODE = 'invalid_parameter_value';
+  END IF;
+  IF new_bytes IS NOT NULL AND (pg_catalog.cardinality(new_bytes) <> 4 OR EXISTS (
+      SELECT FROM pg_catalog.unnest(new_bytes) b WHERE b IS NULL OR b < 0 OR b > 255)) THEN
+    RAISE EXCEPTION 'the rights bytes are four numbers from 0 to 255' USING ERRCODE = 'invalid_parameter_value';
+  END IF;
+  LOCK TABLE kove.key_rights IN SHARE ROW EXCLUSIVE MODE;
+  SELECT ARRAY[k.a_adi, k.a_mod, k.a_bor, k.a_veronly] INTO held
+    FROM kove.key_rights k WHERE k.user_name = of_user AND k.key_name = of_key;
+  bytes := COALESCE(new_bytes, held, ARRAY[0, 0, 0, 0]);
+  held_bytes := COALESCE(pg_catalog.array_to_string(held, ' '), '');
+  granted_bytes := pg_catalog.array_to_string(bytes, ' ');
+  IF held_bytes <> granted_bytes THEN
+    INSERT INTO kove.key_rights (user_name, key_name, a_adi, a_mod, a_bor, a_veronly)
+      VALUES (of_user, of_key, bytes[1], bytes[2], bytes[3], bytes[4])
+      ON CONFLICT (user_name, key_name) DO UPDATE SET a_adi = excluded.a_adi, a_mod = excluded.a_mod,
+        a_bor = excluded.a_bor, a_veronly = excluded.a_veronly;
+    INSERT INTO kove.audit (machine, program, action, user_name, key_name, before, after)
+      VALUES (from_machine, in_program, 'grant', of_user, of_key, held_bytes, granted_bytes);
+  END IF;
+  RETURN NEXT;
+END $$;
+
+CREATE FUNCTION kove.revoke_key(of_user text, of_key text, from_machine text, in_program text)
+RETURNS TABLE (held_bytes text, left_bytes text)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = kove, pg_temp AS $$
+BEGIN
+  PERFORM kove.require_security();
+  LOCK TABLE kove.key_rights IN SHARE ROW EXCLUSIVE MODE;
+  DELETE FROM kove.key_rights k WHERE k.user_name = of_user AND k.key_name = of_key
+    RETURNING pg_catalog.array_to_string(ARRAY[k.a_adi, k.a_mod, k.a_bor, k.a_veronly], ' ') INTO held_bytes;
+  held_bytes := COALESCE(held_bytes, '');
+  left_bytes := '';
+  IF held_bytes <> '' THEN
+    INSERT INTO kove.audit (machine, program, action, user_name, key_name, before, after)
+      VALUES (from_machine, in_program, 'revoke', of_user, of_key, held_bytes, '');
+  END IF;
+  RETURN NEXT;
+END $$;
+
+REVOKE ALL ON FUNCTION kove.grant_key(text, text, integer[], text, text),
+  kove.revoke_key(text, text, text, text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION kove.grant_key(text, text, integer[], text, text),
+  kove.revoke_key(text, text, text, text) TO kove_security;
+)sql";
+
 // The folding every name is compared in (trailing blanks off, Windows-1252 upper
 // case), for the row-level security on session_user; built from the letters
 // rt::upper changes, so that the server folds exactly as the program does.
@@ -251,6 +313,7 @@ std::string foldingFunction() {
 }  // namespace
 
 std::string serverMigration(int step) {
+  if (step == 1) return std::string(keyGrants);
   if (step != 0)
     throw RightsStoreError("rights server: no step from schema version " + std::to_string(step));
   std::string sql(tables);

@@ -8,7 +8,7 @@
 namespace wek40 {
 
 // The version of schema kove this library writes and reads.
-inline constexpr int serverSchemaVersion = 1;
+inline constexpr int serverSchemaVersion = 2;
 
 // The SQL that brings schema kove from version step to step + 1 (0: none yet).
 // Constant text, run by the owner inside the migration's transaction.

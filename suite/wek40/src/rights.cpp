@@ -14,6 +14,9 @@
 #include "rights_difference.hpp"
 #include "rights_store.hpp"
 #include "rt/journal.hpp"
+#include "sql_rights_store.hpp"
+#include "sqlite_connection.hpp"
+#include "rt/text.hpp"
 #include "store_file.hpp"
 #include "wek40/wek40.hpp"
 
@@ -214,9 +217,9 @@ std::vector<RightsChange> copyTextIntoStore(const std::string& textFile, const S
 
 std::vector<RightsChange> textIntoStoreChanges(const std::string& textFile, const StoreName& store) {
   const RightsTable table = readRightsFile(textFile);
-  if (store.kind == StoreKind::File && !std::filesystem::exists(store.name))
-    return rightsDifference({}, table);
-  return rightsDifference(openStore(store, false)->table(), table);
+  if (store.kind == StoreKind::Server) return rightsDifference(openStore(store, false)->table(), table);
+  if (!std::filesystem::exists(store.name)) return rightsDifference({}, table);
+  return rightsDifference(makeSqlRightsStore(openSqliteCopy(store.name))->table(), table);
 }
 
 void createStoreFileFrom(const std::string& textFile, const std::string& storeFile,
@@ -293,6 +296,51 @@ void setStorePassword(const StoreName& store, std::string_view user, const std::
                       const Caller& caller) {
   if (folded(user).empty()) throw RightsStoreError("no user named");
   openStore(store, false)->setPassword(folded(user), password, keyedCaller(caller));
+}
+
+namespace {
+
+// The store opened as admin signs on to it, handed to change with the caller
+// as the store keeps users.
+template <class Change>
+RightsChange asAdministrator(const StoreName& store, const Administrator& admin, Change&& change) {
+  const Caller caller = keyedCaller(admin.caller);
+  if (store.kind == StoreKind::Server) {
+    StoreName login = store;
+    login.login = {admin.caller.user, admin.password};
+    try {
+      return change(*openStore(login, false), caller);
+    } catch (const ServerSignOnRefused& e) {
+      throw SignOnRefusedError(SignOnAnswer::Refused, e.what());
+    }
+  }
+  if (caller.user.empty()) throw SignOnRefusedError(SignOnAnswer::Refused, "no user to sign on as");
+  const auto opened = openStore(store, false);
+  const SignOnAnswer answer = opened->signOn(caller.user, admin.password, admin.policy, caller);
+  if (answer == SignOnAnswer::Locked) throw SignOnRefusedError(answer, "locked after too many failed sign-ons");
+  if (answer != SignOnAnswer::Accepted) throw SignOnRefusedError(answer, "wrong user or password");
+  return change(*opened, caller);
+}
+
+}  // namespace
+
+void checkKeyGrant(const KeyGrant& grant, bool revoking) {
+  if (checkedGrant(grant).bytes && revoking) throw RightsError("a revoke takes no bytes");
+}
+
+RightsChange grantKey(const StoreName& store, const Administrator& admin, const KeyGrant& grant) {
+  const CheckedGrant checked = checkedGrant(grant);
+  return asAdministrator(store, admin, [&](RightsStore& opened, const Caller& caller) {
+    return opened.grantKey(checked.user, checked.key, checked.bytes, caller);
+  });
+}
+
+RightsChange revokeKey(const StoreName& store, const Administrator& admin, const KeyGrant& grant) {
+  checkKeyGrant(grant, true);
+  const CheckedGrant checked = checkedGrant(grant);
+  return asAdministrator(store, admin, [&](RightsStore& opened, const Caller& caller) {
+    return opened.revokeKey(checked.user, checked.key, caller);
+  });
 }
 
 std::vector<AuditRecord> rightsHistory(const StoreName& store, const AuditFilter& filter) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,28 @@ std::optional<BYTE> byteOf(std::string_view text) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc{} || end != text.data() + text.size() || value > 255) return std::nullopt;
   return static_cast<BYTE>(value);
+}
+
+// A key as allow and rights lines take it: one word.
+std::string keyName(std::string_view key) {
+  if (key.empty()) throw Fault{"empty key"};
+  if (key.find_first_of(blanks) != std::string_view::npos)
+    throw Fault{"key '" + std::string(key) + "' holds a blank (keys are separated by commas)"};
+  if (key.find(',') != std::string_view::npos)
+    throw Fault{"key '" + std::string(key) + "' holds a comma: one key at a time"};
+  return folded(key);
+}
+
+// A_ADI A_MOD A_BOR A_VERONLY.
+template <class Words>
+KeyRights bytesOf(const Words& texts) {
+  std::array<BYTE, 4> bytes{};
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = byteOf(texts[i]);
+    if (!byte) throw Fault{"bad byte '" + std::string(texts[i]) + "' (0 to 255)"};
+    bytes[i] = *byte;
+  }
+  return {bytes[0], bytes[1], bytes[2], bytes[3]};
 }
 
 enum class SectionKind { User, Procedure, Group };
@@ -152,10 +175,8 @@ class Parser {
     auto& keys = table_.users[section_->name];
     if (name == "allow") {
       for (std::string_view key : split(value, ',')) {
-        if (key.empty()) throw Fault{"empty key in allow"};
-        if (key.find_first_of(blanks) != std::string_view::npos)
-          throw Fault{"key '" + std::string(key) + "' holds a blank (keys are separated by commas)"};
-        if (keys.try_emplace(folded(key)).second && lines_) lines_->keys[{section_->name, folded(key)}] = number_;
+        const std::string name = keyName(key);
+        if (keys.try_emplace(name).second && lines_) lines_->keys[{section_->name, name}] = number_;
       }
       return;
     }
@@ -164,14 +185,9 @@ class Parser {
       if (parts.size() != 5)
         throw Fault{"rights needs a key and four bytes: KEY A_ADI A_MOD A_BOR A_VERONLY"};
       if (parts[0].find(',') != std::string_view::npos) throw Fault{"rights names one key"};
-      std::array<BYTE, 4> bytes{};
-      for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto byte = byteOf(parts[i + 1]);
-        if (!byte) throw Fault{"bad byte '" + std::string(parts[i + 1]) + "' (0 to 255)"};
-        bytes[i] = *byte;
-      }
-      keys[folded(parts[0])] = {bytes[0], bytes[1], bytes[2], bytes[3]};
-      if (lines_) lines_->keys[{section_->name, folded(parts[0])}] = number_;
+      const std::string key = keyName(parts[0]);
+      keys[key] = bytesOf(std::span(parts).subspan(1));
+      if (lines_) lines_->keys[{section_->name, key}] = number_;
       return;
     }
     throw Fault{"unknown entry '" + std::string(name) + "' in a user section (allow, rights)"};
@@ -211,6 +227,29 @@ class Parser {
 };
 
 }  // namespace
+
+CheckedGrant checkedGrant(const KeyGrant& grant) {
+  try {
+    const auto user = wl::exactlyIn1252(grant.user);
+    const auto key = wl::exactlyIn1252(grant.key);
+    if (!user || !key) throw Fault{"a name that is not UTF-8 or holds a character that Windows-1252 lacks"};
+    // What a rights file could not hold: its lines hold no control character,
+    // and a section's name loses its leading blanks.
+    for (const std::string* name : {&*user, &*key}) {
+      for (const char c : *name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) throw Fault{"a control character in a name"};
+    }
+    if (folded(*user).empty()) throw Fault{"no user named"};
+    if (user->front() == ' ') throw Fault{"a user name beginning with a blank"};
+    CheckedGrant checked{fitting("user", *user, userWidth), keyName(*key), std::nullopt};
+    if (grant.bytes.empty()) return checked;
+    if (grant.bytes.size() != 4) throw Fault{"a key takes four bytes or none: A_ADI A_MOD A_BOR A_VERONLY"};
+    checked.bytes = bytesOf(grant.bytes);
+    return checked;
+  } catch (const Fault& fault) {
+    throw RightsError(fault.what);
+  }
+}
 
 RightsTable readRightsFile(const std::string& path, RightsLines* lines) {
   Parser parser(lines);

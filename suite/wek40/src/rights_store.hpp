@@ -58,6 +58,16 @@ class RightsStore {
   virtual std::optional<LastChange> lastControlChange(const std::string& procedure,
                                                       const std::string& group) = 0;
 
+  // A key of one user granted (bytes: those; none: 0 0 0 0 for a key not held,
+  // a held key's own kept) or revoked: one transaction with its audit record,
+  // made only when caller.user is a security administrator (a store file: holds
+  // WEK045; a server: its login role is a member of kove_security), else
+  // NotSecurityAdministratorError. Returns the row before and after ("" for
+  // none); equal when nothing changed, and then nothing is written.
+  virtual RightsChange grantKey(const std::string& user, const std::string& key,
+                                const std::optional<KeyRights>& bytes, const Caller& caller) = 0;
+  virtual RightsChange revokeKey(const std::string& user, const std::string& key, const Caller& caller) = 0;
+
   // Checks a sign-on at caller.at; a failure and a lock are audited (and their
   // counts kept) in the store. caller.user is the user signing on.
   virtual SignOnAnswer signOn(const std::string& user, const std::string& password,

@@ -2,6 +2,7 @@
 // The rights as a rights file gives them, keyed by texts folded for comparison.
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "rt/export.hpp"
 #include "rt/types.hpp"
+#include "wek40/rights_store.hpp"
 
 namespace wek40 {
 
@@ -44,6 +46,15 @@ struct RightsLines {
   std::map<std::string, int> optionSwitches;
   std::map<std::tuple<std::string, std::string, std::string>, int> controls;
 };
+
+// A key of a user, folded and in Windows-1252, with the bytes when given.
+struct CheckedGrant {
+  std::string user, key;
+  std::optional<KeyRights> bytes;
+};
+// The words of a grant checked as a rights file checks a user's name, a key and
+// its bytes; RightsError saying what is wrong.
+KOVE_API CheckedGrant checkedGrant(const KeyGrant& grant);
 
 // Reads a rights file, and where each row comes from when lines is given;
 // throws RightsFileError naming the file and line.

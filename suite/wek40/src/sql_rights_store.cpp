@@ -11,6 +11,7 @@
 #include "names_in_utf8.hpp"
 #include "password_hash.hpp"
 #include "rights_difference.hpp"
+#include "rt/text.hpp"
 #include "sign_on_log.hpp"
 #include "sql_answers.hpp"
 #include "sqlite_connection.hpp"
@@ -90,6 +91,8 @@ enum Statement : std::size_t {
   AddAudit,
   LastChangeOf,
   AuditSince,
+  SetKeyRights,
+  RemoveKeyRights,
   statementCount
 };
 
@@ -131,6 +134,10 @@ constexpr std::array<std::string_view, statementCount> statements{
     "SELECT id, at, who, machine, program, action, procedure_name, control_name, group_name,"
     " user_name, key_name, before_value, after_value FROM audit"
     " WHERE ($1 = '' OR who = $1 OR user_name = $1) AND at >= $2 ORDER BY id",
+    "INSERT INTO key_rights (user_name, key_name, a_adi, a_mod, a_bor, a_veronly)"
+    " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (user_name, key_name) DO UPDATE"
+    " SET a_adi = excluded.a_adi, a_mod = excluded.a_mod, a_bor = excluded.a_bor, a_veronly = excluded.a_veronly",
+    "DELETE FROM key_rights WHERE user_name = $1 AND key_name = $2",
 };
 
 // Runs body in one write transaction, rolled back when it throws.
@@ -240,6 +247,9 @@ struct Subject {
   std::string procedure, control, group, user, key;
 };
 
+// The key of the security definition: who holds it administers the rights.
+constexpr std::string_view securityKey = "WEK045";
+
 // A hash that no sign-on is checked against in earnest.
 const std::string& unknownUsersHash() {
   static const std::string hash = passwordHash("-");
@@ -310,6 +320,17 @@ class SqlRightsStore : public SqlAnsweringStore {
                                               const std::string& group) override {
     std::lock_guard lock(mutex_);
     return lastChange(procedure, group);
+  }
+
+  RightsChange grantKey(const std::string& user, const std::string& key, const std::optional<KeyRights>& bytes,
+                        const Caller& caller) override {
+    return changeKey(user, key, caller, [&](const std::optional<KeyRights>& held) {
+      return std::optional<KeyRights>(bytes.value_or(held.value_or(KeyRights{})));
+    });
+  }
+
+  RightsChange revokeKey(const std::string& user, const std::string& key, const Caller& caller) override {
+    return changeKey(user, key, caller, [](const std::optional<KeyRights>&) { return std::optional<KeyRights>{}; });
   }
 
   SignOnAnswer signOn(const std::string& user, const std::string& password, const SignOnPolicy& policy,
@@ -394,6 +415,34 @@ class SqlRightsStore : public SqlAnsweringStore {
     db_->run(AddAudit, {utcText(caller.at), caller.user, caller.machine, caller.program,
                         auditActionName(action), subject.procedure, subject.control, subject.group,
                         subject.user, subject.key, before, after});
+  }
+
+  // The key's row as after(held) has it (nothing: revoked), with its record,
+  // in one transaction that first finds the caller a security administrator.
+  template <class After>
+  RightsChange changeKey(const std::string& user, const std::string& key, const Caller& caller, After&& after) {
+    std::lock_guard lock(mutex_);
+    RightsChange change{RightsChange::Kind::KeyRights, "", "", "", user, key, "", ""};
+    inTransaction(*db_, [&] {
+      if (!askKeyRights(*db_, caller.user, std::string(securityKey)))
+        throw NotSecurityAdministratorError(db_->name() + ": " + rt::toUtf8(caller.user) + " does not hold " +
+                                            std::string(securityKey) +
+                                            ": only a security administrator grants or revokes keys");
+      const std::optional<KeyRights> held = askKeyRights(*db_, user, key);
+      const std::optional<KeyRights> now = after(held);
+      change.before = held ? bytesText(*held) : "";
+      change.after = now ? bytesText(*now) : "";
+      if (change.before == change.after) return;
+      if (now) {
+        db_->run(SetKeyRights, {user, key, std::to_string(now->add), std::to_string(now->change),
+                                std::to_string(now->remove), std::to_string(now->viewOnly)});
+      } else {
+        db_->run(RemoveKeyRights, {user, key});
+      }
+      audit(caller, now ? AuditAction::GrantKey : AuditAction::RevokeKey, {"", "", "", user, key}, change.before,
+            change.after);
+    });
+    return change;
   }
 
   // A record for every row that replacing was by now changes; those rows.

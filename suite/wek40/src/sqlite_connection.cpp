@@ -41,6 +41,15 @@ bool inWalMode(const std::string& path) {
   return in.read(header, sizeof header) && header[18] == 2 && header[19] == 2;
 }
 
+// For a user who cannot write the file.
+void refuseWalMode(const std::string& path) {
+  if (!inWalMode(path)) return;
+  throw RightsStoreError("rights store " + path +
+                         " is in WAL mode, which a user who cannot write it cannot read: its"
+                         " owner opens it once with kove-host, which returns it to a rollback"
+                         " journal");
+}
+
 class SqliteConnection : public SqlConnection {
  public:
   SqliteConnection(const std::string& path, int flags, std::string name) : name_(std::move(name)) {
@@ -58,6 +67,17 @@ class SqliteConnection : public SqlConnection {
   void useRollbackJournal() {
     if (sqlite3_db_readonly(db_.get(), "main") != 0) return;
     sqlite3_exec(db_.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+  }
+
+  // Replaces this database by a copy of the one at path, opened read-only.
+  void copyFrom(const std::string& path) {
+    const SqliteConnection from(path, SQLITE_OPEN_READONLY, name_);
+    sqlite3_backup* backup = sqlite3_backup_init(db_.get(), "main", from.db_.get(), "main");
+    if (!backup) fail(sqlite3_errcode(db_.get()), "cannot be read");
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE) from.fail(stepped, "cannot be read");
+    if (finished != SQLITE_OK) fail(finished, "cannot be read");
   }
 
   void execute(std::string_view sql) override {
@@ -199,12 +219,7 @@ class SqliteConnection : public SqlConnection {
 
 std::unique_ptr<SqlConnection> openSqliteFile(const std::string& path, bool create) {
   const bool readOnly = !create && !writable(path);
-  if (readOnly && inWalMode(path)) {
-    throw RightsStoreError("rights store " + path +
-                           " is in WAL mode, which a user who cannot write it cannot read: its"
-                           " owner opens it once with kove-host, which returns it to a rollback"
-                           " journal");
-  }
+  if (readOnly) refuseWalMode(path);
   const int flags = readOnly ? SQLITE_OPEN_READONLY
                              : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
   auto connection = std::make_unique<SqliteConnection>(path, flags, "rights store " + path);
@@ -215,6 +230,13 @@ std::unique_ptr<SqlConnection> openSqliteFile(const std::string& path, bool crea
 std::unique_ptr<SqlConnection> openSqliteMemory() {
   return std::make_unique<SqliteConnection>(":memory:", SQLITE_OPEN_READWRITE,
                                             "rights store in memory");
+}
+
+std::unique_ptr<SqlConnection> openSqliteCopy(const std::string& path) {
+  if (!writable(path)) refuseWalMode(path);
+  auto copy = std::make_unique<SqliteConnection>(":memory:", SQLITE_OPEN_READWRITE, "rights store " + path);
+  copy->copyFrom(path);
+  return copy;
 }
 
 }  // namespace wek40

@@ -15,5 +15,9 @@ namespace wek40 {
 KOVE_API std::unique_ptr<SqlConnection> openSqliteFile(const std::string& path, bool create);
 // A database of this connection's own, in memory.
 KOVE_API std::unique_ptr<SqlConnection> openSqliteMemory();
+// A copy in memory of a store file as one commit left it, read under one read
+// lock with the file opened read-only: nothing done to the copy (a migration)
+// reaches the file. Named as the file. RightsStoreError.
+KOVE_API std::unique_ptr<SqlConnection> openSqliteCopy(const std::string& path);
 
 }  // namespace wek40

@@ -75,6 +75,13 @@ std::optional<LastChange> WatchedStore::lastControlChange(const std::string& pro
                                                           const std::string& group) {
   return current()->lastControlChange(procedure, group);
 }
+RightsChange WatchedStore::grantKey(const std::string& user, const std::string& key,
+                                   const std::optional<KeyRights>& bytes, const Caller& caller) {
+  return current()->grantKey(user, key, bytes, caller);
+}
+RightsChange WatchedStore::revokeKey(const std::string& user, const std::string& key, const Caller& caller) {
+  return current()->revokeKey(user, key, caller);
+}
 SignOnAnswer WatchedStore::signOn(const std::string& user, const std::string& password,
                                   const SignOnPolicy& policy, const Caller& caller) {
   return current()->signOn(user, password, policy, caller);

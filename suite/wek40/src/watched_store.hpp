@@ -45,6 +45,9 @@ class WatchedStore : public RightsStore {
                     const std::optional<LastChange>& readAt) override;
   std::optional<LastChange> lastControlChange(const std::string& procedure,
                                               const std::string& group) override;
+  RightsChange grantKey(const std::string& user, const std::string& key, const std::optional<KeyRights>& bytes,
+                        const Caller& caller) override;
+  RightsChange revokeKey(const std::string& user, const std::string& key, const Caller& caller) override;
   SignOnAnswer signOn(const std::string& user, const std::string& password, const SignOnPolicy& policy,
                       const Caller& caller) override;
   void setPassword(const std::string& user, const std::string& password, const Caller& caller) override;

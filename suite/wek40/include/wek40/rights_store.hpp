@@ -65,8 +65,11 @@ enum class AuditAction {
   SetPassword,   // a user's password set (before/after: "set" or "", never the hash)
   SignOnFailed,  // a wrong password, an unknown user, or a try while locked
   Locked,        // a user locked out after too many failures
+  GrantKey,      // a key granted to a user, or its bytes changed, by a security administrator
+  RevokeKey,     // a key taken from a user by a security administrator
 };
-// "save", "load", "password", "failure", "lock": as the store and the history show it.
+// "save", "load", "password", "failure", "lock", "grant", "revoke": as the store
+// and the history show it.
 KOVE_API const char* auditActionName(AuditAction action);
 
 // One record of the audit, oldest first. Which subject fields are filled
@@ -133,6 +136,60 @@ struct RightsChange {
   std::string before, after;
 };
 
+// A command's sign-on refused: a wrong user or password, or a user locked out
+// (a store file), or a login the server refused. Nothing was changed.
+class KOVE_API SignOnRefusedError : public RightsStoreError {
+ public:
+  SignOnRefusedError(SignOnAnswer answer, const std::string& what) : RightsStoreError(what), answer_(answer) {}
+  SignOnAnswer answer() const { return answer_; }
+
+ private:
+  SignOnAnswer answer_;
+};
+
+// A change refused because the signed-on user is no security administrator: on
+// a store file one who does not hold the key WEK045, on a server a role that is
+// not a member of kove_security. Nothing was changed.
+class KOVE_API NotSecurityAdministratorError : public RightsStoreError {
+ public:
+  using RightsStoreError::RightsStoreError;
+};
+
+// One key of one user, as a command line names them (UTF-8), with no bytes or
+// the four (A_ADI A_MOD A_BOR A_VERONLY, each 0 to 255). The words are checked
+// as a rights file checks a [user] section and a rights line.
+struct KeyGrant {
+  std::string user;
+  std::string key;
+  std::vector<std::string> bytes;
+};
+
+// Who asks for a grant or a revoke: caller.user (Windows-1252) signs on with
+// this password. On a store file the password is checked as at sign-on (a
+// failure counted, a lock kept) and the user must hold WEK045; on a server the
+// user is the login role (empty: the role libpq takes, as the owner's commands
+// do; an empty password: ~/.pgpass) and must be a member of kove_security.
+struct Administrator {
+  Caller caller;
+  std::string password;
+  SignOnPolicy policy;
+};
+
+// The words of a grant (revoking: of a revoke, which takes no bytes) checked
+// as grantKey and revokeKey check them, before anyone signs on; RightsError.
+KOVE_API void checkKeyGrant(const KeyGrant& grant, bool revoking);
+
+// Grants the key, in one transaction with its audit record: a key not held gets
+// the bytes given (none: 0 0 0 0); a key held gets the bytes given, or keeps
+// its own when none are given. Returns the row before and after ("" for none);
+// when they are equal nothing was written. RightsError for words a rights file
+// would refuse; SignOnRefusedError, NotSecurityAdministratorError; RightsStoreError.
+KOVE_API RightsChange grantKey(const StoreName& store, const Administrator& admin, const KeyGrant& grant);
+// Takes the key from the user (grant.bytes must be empty), in one transaction
+// with its audit record; after is "" and, when the user did not hold the key,
+// before is "" too and nothing was written. Throws as grantKey does.
+KOVE_API RightsChange revokeKey(const StoreName& store, const Administrator& admin, const KeyGrant& grant);
+
 // Opens a store (a store file must exist) and makes it the rights in force,
 // replacing any loaded before; throws RightsStoreError, and then every right is
 // refused.
@@ -145,8 +202,9 @@ KOVE_API void loadRightsStore(const StoreName& store);
 // reaches the caller. Returns the rows it changed, as audited.
 KOVE_API std::vector<RightsChange> copyTextIntoStore(const std::string& textFile, const StoreName& store,
                                                      const std::function<void()>& beforeCommit = {});
-// The rows copyTextIntoStore would change now, changing nothing (a store file
-// that does not exist counts as empty and is not made).
+// The rows copyTextIntoStore would change now, changing nothing: a store file
+// that does not exist counts as empty and is not made, and an older one is read
+// as its migration would leave it, which is made on a copy in memory.
 KOVE_API std::vector<RightsChange> textIntoStoreChanges(const std::string& textFile,
                                                         const StoreName& store);
 
