@@ -11,8 +11,9 @@ namespace bench {
 namespace {
 
 // Pairs of runs, program and floor in turns. Single runs here scatter by a third,
-// and the median of 15 pairs still moved by a tenth from one bench to the next.
-constexpr int StartupRuns = 31;
+// and the median of 15 pairs still moved by a tenth from one bench to the next;
+// the ratio of the medians of 100 moves by some 3 percent.
+constexpr int StartupRuns = 100;
 
 double median(std::vector<std::chrono::nanoseconds> times) {
   std::sort(times.begin(), times.end());
@@ -203,7 +204,7 @@ void Figures::printTable(std::string* alsoTo) const {
            ratio(hostPaint_, barePaint_), "(shown)", true);
   const auto start = ratio(uncheckedPaint_, uncheckedBarePaint_);
   out.line("start-up to menu first painted, no sign-on to check", amount(uncheckedPaint_),
-           amount(uncheckedBarePaint_), start, "<= 1.15", start && *start <= 1.15);
+           amount(uncheckedBarePaint_), start, "<= 1.1", start && *start <= 1.1);
   out.line("start-up to the screenshot written and the end", amount(hostStart_), amount(bareStart_),
        ratio(hostStart_, bareStart_), "(shown)", true);
   // Its goal is that script mode loads no Qt, which the host's tests check.
