@@ -46,7 +46,7 @@ tsan: deps
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 
 FUZZ_SECONDS ?= 30
-FUZZERS := rights_file host_config script sign_on_line ini_class menu_events icon_bitmap_file
+FUZZERS := rights_file host_config script sign_on_line ini_class menu_events
 
 # New inputs go to build-fuzz/corpus; the committed seeds under fuzz/corpus are read
 # only. A crash leaves its input as build-fuzz/crash-TARGET-*, ends that target's

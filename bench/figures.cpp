@@ -1,5 +1,7 @@
 #include "figures.hpp"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -11,8 +13,9 @@ namespace bench {
 namespace {
 
 // Pairs of runs, program and floor in turns. Single runs here scatter by a third,
-// and the median of 15 pairs still moved by a tenth from one bench to the next.
-constexpr int StartupRuns = 31;
+// and the median of 15 pairs still moved by a tenth from one bench to the next;
+// the ratio of the medians of 100 moves by some 3 percent.
+constexpr int StartupRuns = 100;
 
 double median(std::vector<std::chrono::nanoseconds> times) {
   std::sort(times.begin(), times.end());
@@ -140,11 +143,15 @@ std::optional<std::pair<Medians, Medians>> pairedMedians(const std::vector<std::
 }  // namespace
 
 void Figures::timeStartup(const std::string& binDir, const std::string& demoConfig) {
-  // The demo configuration in a folder of the bench's own: the store it makes
-  // from its seed lands there, never in the source tree.
-  const auto folder = std::filesystem::temp_directory_path() / "kove-bench-startup";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  // The demo configuration in a folder of this run's own: the store it makes from
+  // its seed lands there, never in the source tree, and benches run at once on
+  // one machine never share it.
+  std::string made = (std::filesystem::temp_directory_path() / "kove-bench-startup-XXXXXX").string();
+  if (!mkdtemp(made.data())) {
+    std::perror("start-up: a folder of its own");
+    return;
+  }
+  const std::filesystem::path folder(made);
   const std::filesystem::path demo(demoConfig);
   for (const char* name : {"demo.ini", "demo-rights.ini"})
     std::filesystem::copy_file(demo.parent_path() / name, folder / name);
@@ -160,7 +167,7 @@ void Figures::timeStartup(const std::string& binDir, const std::string& demoConf
       if (line.rfind("seed", 0) != 0) out << line << '\n';
     }
   }
-  const std::string shot = (std::filesystem::temp_directory_path() / "kove-bench-startup.png").string();
+  const std::string shot = (folder / "menu.png").string();
   auto screenshotOn = [&](const std::string& configuration) {
     return pairedMedians({binDir + "/kove-host", "--screenshot", shot, "--config", configuration},
                          {"KOVE_PASSWORD=demo-clave"}, {binDir + "/bare_qt_window", shot},
@@ -168,12 +175,10 @@ void Figures::timeStartup(const std::string& binDir, const std::string& demoConf
   };
   const auto window = screenshotOn(config);
   const auto uncheckedWindow = screenshotOn(unchecked);
-  std::filesystem::remove(shot);
-  const std::string script = (std::filesystem::temp_directory_path() / "kove-bench-empty.kvs").string();
+  const std::string script = (folder / "empty.kvs").string();
   std::ofstream(script).flush();
   const auto scripted = pairedMedians({binDir + "/kove-host", "--script", script, "--config", config},
                                       {"KOVE_PASSWORD=demo-clave"}, {binDir + "/bare_program"}, {});
-  std::filesystem::remove(script);
   if (!window || !uncheckedWindow || !scripted) std::fprintf(stderr, "start-up: a program run failed\n");
   if (uncheckedWindow) {
     uncheckedPaint_ = uncheckedWindow->first.painted;
@@ -207,7 +212,7 @@ void Figures::printTable(std::string* alsoTo) const {
            ratio(hostPaint_, barePaint_), "(shown)", true);
   const auto start = ratio(uncheckedPaint_, uncheckedBarePaint_);
   out.line("start-up to menu first painted, no sign-on to check", amount(uncheckedPaint_),
-           amount(uncheckedBarePaint_), start, "<= 1.15", start && *start <= 1.15);
+           amount(uncheckedBarePaint_), start, "<= 1.1", start && *start <= 1.1);
   out.line("start-up to the screenshot written and the end", amount(hostStart_), amount(bareStart_),
        ratio(hostStart_, bareStart_), "(shown)", true);
   // Its goal is that script mode loads no Qt, which the host's tests check.

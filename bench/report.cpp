@@ -23,7 +23,7 @@ constexpr const char* howToRead =
     "conditions: the machine is shared and its speed changes from minute to minute,\n"
     "so only the ratio means anything. The floors:\n\n"
     "- start-up: `bare_qt_window`, a Qt window of the menu's size holding a tree of\n"
-    "  30 rows, to its first paint offscreen (31 runs of each, in turns); the host\n"
+    "  30 rows, to its first paint offscreen (100 runs of each, in turns); the host\n"
     "  is timed on the demo store, whose sign-on check (Argon2id, memory-hard on\n"
     "  purpose) is shown, and on the demo's rights file, which has no sign-on to\n"
     "  check; script mode: `bare_program`, which links only the C++ library;\n"

@@ -1,5 +1,5 @@
 // What kove-host does, from its arguments (command_line.cpp): the program itself
-// only loads this.
+// only calls this.
 #include "host_main.hpp"
 
 #include <iostream>
@@ -93,7 +93,7 @@ int refused(const std::exception& e, bool showUsage = false) {
 
 }  // namespace
 
-int kove_host_main(int argc, char** argv) {
+int host::hostMain(int argc, char** argv) {
   // Before any thread: the mask is inherited, and the environment is not safe to
   // change once threads run.
   const host::SignalWatch endSignals;

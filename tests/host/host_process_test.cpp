@@ -150,8 +150,8 @@ TEST(HostProcess, ScriptModeLoadsNoQt) {
   EXPECT_EQ(maps.find("libkove_host_window"), std::string::npos) << maps;
 }
 
-// The program only loads the host's library from its own folder: without it
-// there, it names the library and ends as a program that cannot start.
+// The program finds the host's library from its own folder: without it there, the
+// library is named and the program ends as one that cannot start.
 TEST(HostProcess, AwayFromItsLibraryTheProgramNamesIt) {
   TempFolder folder;
   const auto alone = folder.path() / "kove-host";
@@ -159,7 +159,7 @@ TEST(HostProcess, AwayFromItsLibraryTheProgramNamesIt) {
   ChildProcess host({alone.string(), "--script", "none.kvs"}, environment(folder, {}), -1, folder.path());
   ASSERT_TRUE(host.started());
   EXPECT_EQ(host.wait(), 127);
-  EXPECT_NE(host.err().find("libkove_host_core.so cannot be loaded"), std::string::npos) << host.err();
+  EXPECT_NE(host.err().find("libkove_host_core.so"), std::string::npos) << host.err();
 }
 
 // A procedure chosen as the script ends opens its window while the host is

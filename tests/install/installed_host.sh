@@ -37,13 +37,17 @@ find "$prefix" -name 'test_*' -o -name 'bench_*' -o -name '*fixture*' | grep . &
 readelf -d "$prefix/$libdir/libkove.so.0" | grep -q 'SONAME.*\[libkove\.so\.0\]' || fail "libkove's SONAME"
 
 # Every run path is $ORIGIN-relative: none names a build folder or the current one.
-for file in "$prefix/$bindir"/* "$prefix/$libdir"/*.so*; do
-  runpath=$(readelf -d "$file" | sed -n 's/.*(R.*PATH).*\[\(.*\)\]/\1/p')
+# The programs look in the private folder, the libraries beside themselves.
+private=$(realpath -m --relative-to="$prefix/$bindir" "$prefix/$libdir")
+check_runpath() {
+  runpath=$(readelf -d "$1" | sed -n 's/.*(R.*PATH).*\[\(.*\)\]/\1/p')
   case "$runpath" in
-    "" | '$ORIGIN') ;;
-    *) fail "$file: run path '$runpath'" ;;
+    "" | "$2") ;;
+    *) fail "$1: run path '$runpath'" ;;
   esac
-done
+}
+for file in "$prefix/$bindir"/*; do check_runpath "$file" "\$ORIGIN/$private"; done
+for file in "$prefix/$libdir"/*.so*; do check_runpath "$file" '$ORIGIN'; done
 
 # The user's configuration, made from the installed example.
 config=$dir/config/kove

@@ -1,13 +1,12 @@
-// Icon and cursor files: the bitmaps read by the view itself come out as Qt's own
-// icon reader draws them, and what the view does not read is still Qt's to read.
+// Icons and cursors drawn from the bytes a window definition carries: icon and
+// cursor files through Qt's icon reader, a cursor with the hot spot its file names,
+// any other image by its own format, and bytes that are no image as nothing.
 #include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QTest>
 #include <cstdint>
 #include <vector>
 
-#include "icon_bitmap.hpp"
 #include "images.hpp"
 
 namespace {
@@ -87,18 +86,6 @@ Bytes iconFile(const IconSpec& s) {
   return file;
 }
 
-QImage readByQt(const Bytes& file) {
-  QBuffer buffer;
-  buffer.setData(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, "ico");
-  reader.setAutoDetectImageFormat(false);
-  return reader.read();
-}
-
-// Compared as drawn: a clear pixel is clear whatever colour it keeps.
-QImage asDrawn(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32_Premultiplied); }
-
 Bytes menuImage(const char* name) {
   QFile file(QStringLiteral(KOVE_MENU_IMAGES_DIR "/") + QString::fromLatin1(name));
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -106,12 +93,14 @@ Bytes menuImage(const char* name) {
   return Bytes(all.begin(), all.end());
 }
 
-void setLe32(Bytes& b, std::size_t at, std::uint32_t v) {
-  for (int k = 0; k < 4; ++k) b.at(at + static_cast<std::size_t>(k)) = static_cast<unsigned char>(v >> (8 * k));
+Bytes pngFile() {
+  QImage png(5, 4, QImage::Format_ARGB32);
+  png.fill(qRgba(10, 200, 30, 128));
+  QBuffer bytes;
+  bytes.open(QIODevice::WriteOnly);
+  png.save(&bytes, "PNG");
+  return Bytes(bytes.data().begin(), bytes.data().end());
 }
-
-// Where the bitmap's own header starts in the files iconFile makes.
-constexpr std::size_t infoAt = 22;
 
 }  // namespace
 
@@ -121,86 +110,58 @@ class ImagesTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void bitmapsAreDrawnAsQtsIconReaderDrawsThem_data() {
+  void imagesAreDrawnAtTheirSize_data() {
     QTest::addColumn<Bytes>("file");
-    QTest::newRow("32 bits with alpha") << iconFile({});
-    QTest::newRow("32 bits, alpha all clear") << iconFile({.alpha = false});
-    QTest::newRow("24 bits, odd width") << iconFile({.width = 13, .height = 9, .bits = 24});
-    QTest::newRow("8 bits") << iconFile({.bits = 8});
-    QTest::newRow("8 bits, 5 colours used") << iconFile({.width = 20, .height = 20, .bits = 8, .coloursUsed = 5});
-    QTest::newRow("4 bits, odd width") << iconFile({.width = 11, .height = 7, .bits = 4});
-    QTest::newRow("1 bit, mask rows of two words") << iconFile({.width = 33, .height = 3, .bits = 1});
-    QTest::newRow("1 bit cursor") << iconFile({.width = 32, .height = 32, .bits = 1, .kind = 2});
-    QTest::newRow("one pixel") << iconFile({.width = 1, .height = 1, .bits = 24});
-    for (const char* name : {"mano.cur", "expandir.ico", "contraer.ico", "subir1.ico"})
-      QTest::newRow(name) << menuImage(name);
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("32 bits with alpha") << iconFile({}) << QSize(16, 16);
+    QTest::newRow("4 bits, odd width") << iconFile({.width = 11, .height = 7, .bits = 4}) << QSize(11, 7);
+    QTest::newRow("1 bit cursor") << iconFile({.width = 32, .height = 32, .bits = 1, .kind = 2}) << QSize(32, 32);
+    QTest::newRow("a PNG file") << pngFile() << QSize(5, 4);
+    QTest::newRow("expandir.ico") << menuImage("expandir.ico") << QSize(20, 20);
+    QTest::newRow("subir1.ico") << menuImage("subir1.ico") << QSize(20, 17);
+    QTest::newRow("mano.cur") << menuImage("mano.cur") << QSize(32, 32);
   }
-  void bitmapsAreDrawnAsQtsIconReaderDrawsThem() {
+  void imagesAreDrawnAtTheirSize() {
     QFETCH(Bytes, file);
+    QFETCH(QSize, size);
     QVERIFY(!file.empty());
-    QVERIFY2(qtview::readIconBitmap(file).has_value(), "left to Qt's reader");
-    const QImage qt = readByQt(file);
-    QVERIFY(!qt.isNull());
-    const QImage ours = qtview::imageFrom({"test.ico", file});
-    QCOMPARE(ours.size(), qt.size());
-    QCOMPARE(asDrawn(ours), asDrawn(qt));
+    QCOMPARE(qtview::imageFrom({"test.ico", file}).size(), size);
+    QVERIFY(!qtview::iconFrom({"test.ico", file}).isNull());
   }
 
-  void whatIsNotReadHereIsLeftToQt_data() {
+  // Only a cursor file names a hot spot; any other image takes the corner.
+  void aCursorTakesTheHotSpotItsFileNames_data() {
     QTest::addColumn<Bytes>("file");
-    QTest::addColumn<bool>("qtReadsIt");
-    const Bytes good = iconFile({.bits = 24});
-    auto changed = [&good](std::size_t at, std::uint32_t v) {
-      Bytes b = good;
-      setLe32(b, at, v);
-      return b;
-    };
-    // A PNG image in an icon: the icon's directory, then the PNG file whole.
-    QImage png(5, 4, QImage::Format_ARGB32);
-    png.fill(qRgba(10, 200, 30, 128));
-    QBuffer pngBytes;
-    pngBytes.open(QIODevice::WriteOnly);
-    png.save(&pngBytes, "PNG");
-    Bytes withPng(good.begin(), good.begin() + infoAt);
-    setLe32(withPng, 14, static_cast<std::uint32_t>(pngBytes.data().size()));
-    withPng.insert(withPng.end(), pngBytes.data().begin(), pngBytes.data().end());
-    QTest::newRow("a PNG image") << withPng << true;
-    QTest::newRow("16 bits") << iconFile({.bits = 16}) << false;
-    QTest::newRow("compressed") << changed(infoAt + 16, 3) << false;
-    QTest::newRow("image past the end") << changed(18, static_cast<std::uint32_t>(good.size())) << false;
-    QTest::newRow("image longer than the file") << changed(14, static_cast<std::uint32_t>(good.size())) << false;
-    QTest::newRow("mask cut short") << [&good] {
-      Bytes b(good.begin(), good.end() - 1);
-      setLe32(b, 14, static_cast<std::uint32_t>(b.size() - infoAt));
-      return b;
-    }() << false;
-    QTest::newRow("header shorter than its fields") << changed(infoAt, 12) << false;
-    QTest::newRow("no width") << changed(infoAt + 4, 0) << false;
-    QTest::newRow("negative width") << changed(infoAt + 4, 0xFFFFFFF0u) << false;
-    QTest::newRow("wider than an entry can say") << changed(infoAt + 4, 257) << false;
-    QTest::newRow("odd doubled height") << changed(infoAt + 8, 31) << false;
-    QTest::newRow("more colours than the depth holds") << [] {
-      Bytes b = iconFile({.bits = 4});
-      setLe32(b, infoAt + 32, 17);
-      return b;
-    }() << false;
-    QTest::newRow("colour past the palette") << [] {
-      Bytes b = iconFile({.bits = 4, .coloursUsed = 2});
-      b.at(infoAt + 40 + 2 * 4) = 0x5F;
-      return b;
-    }() << false;
-    QTest::newRow("no images") << changed(4, 0) << false;
-    QTest::newRow("directory alone") << Bytes(good.begin(), good.begin() + 6) << false;
+    QTest::addColumn<QPoint>("hotSpot");
+    QTest::newRow("cursor") << iconFile({.width = 32, .height = 32, .bits = 1, .kind = 2}) << QPoint(3, 5);
+    QTest::newRow("mano.cur") << menuImage("mano.cur") << QPoint(6, 0);
+    QTest::newRow("icon") << iconFile({.bits = 24}) << QPoint(0, 0);
+    QTest::newRow("a PNG file") << pngFile() << QPoint(0, 0);
   }
-  void whatIsNotReadHereIsLeftToQt() {
+  void aCursorTakesTheHotSpotItsFileNames() {
     QFETCH(Bytes, file);
-    QFETCH(bool, qtReadsIt);
-    QVERIFY(!qtview::readIconBitmap(file).has_value());
-    const QImage qt = readByQt(file);
-    if (qtReadsIt) QVERIFY(!qt.isNull());
-    const QImage ours = qtview::imageFrom({"test.ico", file});
-    QCOMPARE(ours.isNull(), qt.isNull());
-    if (!qt.isNull()) QCOMPARE(asDrawn(ours), asDrawn(qt));
+    QFETCH(QPoint, hotSpot);
+    const auto cursor = qtview::cursorFrom({"test.cur", file});
+    QVERIFY(cursor.has_value());
+    QCOMPARE(cursor->hotSpot(), hotSpot);
+  }
+
+  void bytesThatAreNoImageGiveNothing_data() {
+    QTest::addColumn<Bytes>("file");
+    const Bytes icon = iconFile({.bits = 24});
+    QTest::newRow("no bytes") << Bytes{};
+    QTest::newRow("directory alone") << Bytes(icon.begin(), icon.begin() + 6);
+    QTest::newRow("cursor directory cut short") << [] {
+      const Bytes cursor = iconFile({.kind = 2});
+      return Bytes(cursor.begin(), cursor.begin() + 12);
+    }();
+    QTest::newRow("text") << Bytes{'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e'};
+  }
+  void bytesThatAreNoImageGiveNothing() {
+    QFETCH(Bytes, file);
+    QVERIFY(qtview::imageFrom({"test.ico", file}).isNull());
+    QVERIFY(qtview::iconFrom({"test.ico", file}).isNull());
+    QVERIFY(!qtview::cursorFrom({"test.cur", file}).has_value());
   }
 };
 

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
 #include <cmath>
@@ -41,15 +40,6 @@ class ScrollBarPaints : public QObject {
     return false;
   }
 };
-
-// The widget as it paints itself, at a device pixel ratio.
-QImage pictureOf(QWidget& widget, qreal ratio) {
-  QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(ratio);
-  image.fill(Qt::transparent);
-  widget.render(&image);
-  return image;
-}
 
 QMessageBox* openBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
 
@@ -145,30 +135,6 @@ class MenuViewTest : public QObject {
     qApp->removeEventFilter(&paints);
     QVERIFY(!fixture::treeOf(second)->verticalScrollBar()->isVisible());
     QCOMPARE(paints.count, 0);
-  }
-
-  // The sheet's frame is drawn in bands, and must look as its style draws it whole.
-  void theSheetLooksAsItsStyleDrawsIt_data() {
-    QTest::addColumn<int>("height");
-    QTest::addColumn<qreal>("ratio");
-    for (int height : {40, 333, 700}) {
-      for (qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
-        QTest::addRow("%d px at %.1f", height, ratio) << height << ratio;
-      }
-    }
-  }
-  void theSheetLooksAsItsStyleDrawsIt() {
-    QFETCH(int, height);
-    QFETCH(qreal, ratio);
-    auto* tabs = fixture::viewOf(menu_)->findChild<QTabWidget*>();
-    QVERIFY(tabs);
-    tabs->resize(tabs->width(), height);
-    const QImage banded = pictureOf(*tabs, ratio);
-    QStyle* own = tabs->style();
-    tabs->setStyle(QApplication::style());
-    const QImage whole = pictureOf(*tabs, ratio);
-    tabs->setStyle(own);
-    QCOMPARE(banded, whole);
   }
 
   void doubleClickOnARowStartsItsOption() {

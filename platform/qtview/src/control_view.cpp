@@ -8,7 +8,6 @@
 #include <QTabWidget>
 
 #include "accessible_controls.hpp"
-#include "banded_tab_frame.hpp"
 #include "colours.hpp"
 #include "dialog_units.hpp"
 #include "drop_list_control.hpp"
@@ -183,7 +182,6 @@ class SheetControl : public ControlView {
  public:
   SheetControl(ControlContext context, QWidget* parent) : ControlView(std::move(context)) {
     tabs_ = new QTabWidget(parent);
-    drawFrameInBands(*tabs_);
     // Its one tab is no stop of the keyboard's: the focus goes to what the tab holds.
     tabs_->setFocusPolicy(Qt::NoFocus);
     tabs_->tabBar()->setFocusPolicy(Qt::NoFocus);

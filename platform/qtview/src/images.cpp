@@ -4,16 +4,37 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
-
-#include "icon_bitmap.hpp"
+#include <cstddef>
+#include <cstdint>
+#include <span>
 
 namespace qtview {
 namespace {
 
-QImage imageOf(const IconBitmap& bitmap) {
-  return QImage(reinterpret_cast<const uchar*>(bitmap.argb.data()), bitmap.width, bitmap.height,
-                bitmap.width * 4, QImage::Format_ARGB32)
-      .copy();
+using Bytes = std::span<const unsigned char>;
+
+constexpr std::size_t directorySize = 6, entrySize = 16;
+
+std::uint32_t u16(Bytes b, std::size_t at) { return b[at] | (std::uint32_t{b[at + 1]} << 8); }
+
+enum class IconFileKind { None, Icon, Cursor };
+
+// An icon or cursor file opens with a zero word and then its kind.
+IconFileKind iconFileKind(Bytes file) {
+  if (file.size() < directorySize || u16(file, 0) != 0) return IconFileKind::None;
+  switch (u16(file, 2)) {
+    case 1: return IconFileKind::Icon;
+    case 2: return IconFileKind::Cursor;
+    default: return IconFileKind::None;
+  }
+}
+
+// Where a cursor file's first entry puts the hot spot (Qt's reader does not say);
+// the corner for anything else.
+QPoint cursorHotSpot(Bytes file) {
+  // A cursor's entry keeps the hot spot where an icon's keeps planes and bit count.
+  if (file.size() < directorySize + entrySize || iconFileKind(file) != IconFileKind::Cursor) return {};
+  return {static_cast<int>(u16(file, directorySize + 4)), static_cast<int>(u16(file, directorySize + 6))};
 }
 
 }  // namespace
@@ -22,7 +43,6 @@ QImage imageFrom(const rt::ImageResource& image) {
   const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(image.bytes.data()),
                                                    static_cast<qsizetype>(image.bytes.size()));
   if (iconFileKind(image.bytes) != IconFileKind::None) {
-    if (const auto bitmap = readIconBitmap(image.bytes)) return imageOf(*bitmap);
     // Left to guess, Qt's reader loads every image plugin there is, and their
     // libraries, to ask each in turn; told the format alone, only its plugin.
     QBuffer buffer;
@@ -44,8 +64,8 @@ QIcon iconFrom(const rt::ImageResource& image) {
 std::optional<QCursor> cursorFrom(const rt::ImageResource& image) {
   const QImage drawn = imageFrom(image);
   if (drawn.isNull()) return std::nullopt;
-  const HotSpot hot = cursorHotSpot(image.bytes);
-  return QCursor(QPixmap::fromImage(drawn), hot.x, hot.y);
+  const QPoint hot = cursorHotSpot(image.bytes);
+  return QCursor(QPixmap::fromImage(drawn), hot.x(), hot.y());
 }
 
 }  // namespace qtview
