@@ -2,6 +2,7 @@
 // starts runs on the procedure's own thread.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -64,18 +65,19 @@ void signOn(const std::filesystem::path& folder) {
 // then the accept, posted together as one action of the view).
 enum Choice { Enter, DoubleClick };
 
-void postChoice(headless::ScriptedUser& user, int id, Choice choice) {
+// Posted as the view posts, straight to the window.
+void postChoice(int id, Choice choice) {
   rt::Event accept;
   accept.code = rt::event::Accepted;
   accept.field = kove::field::List1;
   accept.position = optionRow;
   if (choice == Enter) {
-    user.post(id, accept);
+    rt::postEvent(id, accept);
     return;
   }
-  rt::Event select = accept;
-  select.code = rt::event::NewSelection;
-  user.post(id, {select, accept});
+  std::array<rt::Event, 2> both{accept, accept};
+  both[0].code = rt::event::NewSelection;
+  rt::postEvents(id, both);
 }
 
 // A choice on the real menu, in turns with its floor (wake_floor.hpp): each after
@@ -105,7 +107,7 @@ void BM_ChoiceToFirstLine(benchmark::State& state) {
     std::this_thread::sleep_for(1ms);
     const std::uint64_t wakesBefore = rt::ownerWakes(id);
     const auto begin = Clock::now();
-    postChoice(*user, id, choice);
+    postChoice(id, choice);
     Clock::rep at = 0;
     while ((at = procedureEntered.load()) == 0) std::this_thread::yield();
     const double figure = std::chrono::duration<double>(Clock::duration(at) - begin.time_since_epoch()).count();

@@ -138,10 +138,12 @@ KOVE_API std::shared_ptr<const WindowDef> callingWindowDefinition();
 // Posts to an open window by id from any thread; false when it is not open.
 KOVE_API bool postEvent(int windowId, Event e);
 // Posts what one user action makes, in order and at once, so that the window's
-// owner wakes once for all of them (any thread); false when it is not open.
+// owner wakes once for all of them (any thread; the events are moved from); false
+// when it is not open.
 KOVE_API bool postEvents(int windowId, std::span<Event> events);
 // How many times the owner of an open window was woken while it waited for its
-// next event, 0 when the window is not open (any thread).
+// next event, 0 when the window is not open (any thread). An owner on the GUI
+// thread waits in the view's own loop, which counts nothing here.
 KOVE_API std::uint64_t ownerWakes(int windowId);
 // Ids of the open windows created from a window label (any thread).
 KOVE_API std::vector<int> openWindows(std::string_view label = {});
