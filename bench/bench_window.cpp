@@ -25,6 +25,7 @@
 #include "in_turns.hpp"
 #include "plain_records.hpp"
 #include "report.hpp"
+#include "resident_memory.hpp"
 #include "kove/fields.hpp"
 #include "kove/menu_window.hpp"
 #include "kove/tree_building.hpp"
@@ -217,13 +218,6 @@ void BM_PostToMenus(benchmark::State& state) {
 }
 BENCHMARK(BM_PostToMenus)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-long residentKiB() {
-  std::ifstream statm("/proc/self/statm");
-  long size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // Resident memory of one more open menu, over many: the real menu, as the host's
 // launcher opens it (module, rights questions, tree, window and its lists).
 void BM_MenuMemory(benchmark::State& state) {
@@ -235,9 +229,9 @@ void BM_MenuMemory(benchmark::State& state) {
     // What the benchmarks before left free goes back to the system, or the menus
     // would be counted in pages already resident.
     malloc_trim(0);
-    const long before = residentKiB();
+    const long before = bench::residentKiB();
     openMenus(menus, openOne);
-    state.counters["KiB"] = static_cast<double>(residentKiB() - before) / static_cast<double>(menus);
+    state.counters["KiB"] = static_cast<double>(bench::residentKiB() - before) / static_cast<double>(menus);
   }
 }
 BENCHMARK(BM_MenuMemory)->Arg(50)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -299,6 +293,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&figures);
 #ifdef KOVE_BENCH_STARTUP
   figures.timeStartup(KOVE_BENCH_BIN_DIR, KOVE_BENCH_CONFIG);
+  figures.measureQtMemory(KOVE_BENCH_BIN_DIR);
 #endif
   bool written = true;
   if (report) {

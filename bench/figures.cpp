@@ -192,6 +192,19 @@ void Figures::timeStartup(const std::string& binDir, const std::string& demoConf
   std::filesystem::remove_all(folder);
 }
 
+void Figures::measureQtMemory(const std::string& binDir) {
+  const std::string command = "'" + binDir + "/bench_qt_memory' 2>/dev/null";
+  FILE* out = popen(command.c_str(), "r");
+  if (!out) return;
+  QtMemory m;
+  const bool read = std::fscanf(out, "qt-memory %lf %lf %lf %lf", &m.menuKiB, &m.bareKiB, &m.lowest, &m.highest) == 4;
+  if (pclose(out) == 0 && read) {
+    qtMemory_ = m;
+  } else {
+    std::fprintf(stderr, "Qt memory: bench_qt_memory failed\n");
+  }
+}
+
 void Figures::printTable(std::string* alsoTo) const {
   const TableOut out(alsoTo);
   out.print("\n| %-62s | %-12s | %-12s | %-8s | %-14s | %-4s |\n", "what", "figure", "floor", "ratio", "goal", "met");
@@ -263,6 +276,16 @@ void Figures::printTable(std::string* alsoTo) const {
     out.line(std::string("resident memory of one more open menu, ") + menus + " menus (KiB)", number(memory, "%.1f KiB"),
          "", memory, "<= 48", memory && *memory <= 48);
   }
+  // Against a bare Qt window's increment: the ratio of the medians, the rounds' range.
+  std::optional<double> menuKiB, bareKiB;
+  std::string qtWhat = "Qt view: memory of one more menu (KiB)";
+  if (qtMemory_) {
+    menuKiB = qtMemory_->menuKiB;
+    bareKiB = qtMemory_->bareKiB;
+    qtWhat += " [" + number(qtMemory_->lowest, "%.2f") + "-" + number(qtMemory_->highest, "%.2f") + "]";
+  }
+  const auto qt = ratio(menuKiB, bareKiB);
+  out.line(qtWhat, number(menuKiB, "%.0f KiB"), number(bareKiB, "%.0f KiB"), qt, "<= 1.2", qt && *qt <= 1.2);
 }
 
 }  // namespace bench

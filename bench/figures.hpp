@@ -17,6 +17,9 @@ class Figures : public benchmark::ConsoleReporter {
   // against the bare Qt program's, and script mode's start on an empty script
   // against a program that links only the C++ library, all built in binDir.
   void timeStartup(const std::string& binDir, const std::string& config);
+  // Runs bench_qt_memory of binDir: the memory one more menu adds in the Qt view
+  // against a bare Qt window's increment, measured in turns in its own process.
+  void measureQtMemory(const std::string& binDir);
   // The table on standard output, and appended to alsoTo when given.
   void printTable(std::string* alsoTo = nullptr) const;
 
@@ -35,6 +38,11 @@ class Figures : public benchmark::ConsoleReporter {
   std::optional<double> uncheckedPaint_, uncheckedBarePaint_;  // on the rights file
   std::optional<double> hostStart_, bareStart_;
   std::optional<double> scriptStart_, bareProgram_;
+  struct QtMemory {
+    double menuKiB = 0, bareKiB = 0;  // medians per window
+    double lowest = 0, highest = 0;   // of the rounds' ratios
+  };
+  std::optional<QtMemory> qtMemory_;
 };
 
 }  // namespace bench
