@@ -2,6 +2,7 @@
 // icon reader draws them, and what the view does not read is still Qt's to read.
 #include <QBuffer>
 #include <QFile>
+#include <QIcon>
 #include <QImageReader>
 #include <QTest>
 #include <cstdint>
@@ -201,6 +202,20 @@ class ImagesTest : public QObject {
     const QImage ours = qtview::imageFrom({"test.ico", file});
     QCOMPARE(ours.isNull(), qt.isNull());
     if (!qt.isNull()) QCOMPARE(asDrawn(ours), asDrawn(qt));
+  }
+
+  // Every menu carries the same images: drawn for the first window, shared by the
+  // next, and never taken for another image that bears the same name.
+  void anImageIsDrawnOnceForEveryWindowAndNeverTakenForAnother() {
+    const Bytes expand = menuImage("expandir.ico"), collapse = menuImage("contraer.ico");
+    const QIcon first = qtview::iconFrom({"expandir.ico", expand});
+    const QIcon second = qtview::iconFrom({"expandir.ico", expand});
+    QVERIFY(!first.availableSizes().isEmpty());
+    const QSize size = first.availableSizes().first();
+    QCOMPARE(second.pixmap(size).cacheKey(), first.pixmap(size).cacheKey());
+    const QIcon other = qtview::iconFrom({"expandir.ico", collapse});
+    QVERIFY(other.pixmap(size).cacheKey() != first.pixmap(size).cacheKey());
+    QCOMPARE(asDrawn(other.pixmap(size).toImage()), asDrawn(qtview::imageFrom({"contraer.ico", collapse})));
   }
 };
 
