@@ -3,7 +3,9 @@
 #include <string>
 
 #include "kove/rights.hpp"
+#include "kove/tree_navigation.hpp"
 #include "option_catalogue.hpp"
+#include "shared_rows.hpp"
 #include "rt/text.hpp"
 
 namespace kove {
@@ -70,6 +72,17 @@ void BuildMenuTree(MenuTree& tree, char checkRights) {
     ColourNode(tree.rec);
     tree.put();
   }
+}
+
+void BuildClosedMenuTree(MenuTree& tree, char checkRights) {
+  // Built aside, asking the same questions, from the same buffer; then every tree
+  // built alike holds one copy of the rows, until it changes them.
+  MenuTree built;
+  built.rec = tree.rec;
+  BuildMenuTree(built, checkRights);
+  CloseBranches(built);
+  tree.share(sharedRows(built.rows()));
+  tree.rec = built.rec;
 }
 
 }  // namespace kove
