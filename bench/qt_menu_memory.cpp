@@ -7,8 +7,6 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QEvent>
-#include <QSet>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -21,6 +19,7 @@
 
 #include "bare_window.hpp"
 #include "host_menus.hpp"
+#include "painted_windows.hpp"
 #include "qtview/qt_backend.hpp"
 #include "resident_memory.hpp"
 #include "rt/window.hpp"
@@ -30,28 +29,6 @@ namespace {
 
 constexpr int RoundCount = 15;
 constexpr int WindowsPerRound = 10;
-
-// The windows painted since it was made: a window is shown once Qt has painted it.
-class Painted : public QObject {
- public:
-  Painted() { QCoreApplication::instance()->installEventFilter(this); }
-  ~Painted() override { QCoreApplication::instance()->removeEventFilter(this); }
-  Painted(const Painted&) = delete;
-  Painted& operator=(const Painted&) = delete;
-  bool has(const QWidget* window) const { return painted_.contains(window); }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Paint) return false;
-    if (const auto* widget = qobject_cast<const QWidget*>(watched); widget && widget->isWindow()) {
-      painted_.insert(widget);
-    }
-    return false;
-  }
-
- private:
-  QSet<const QWidget*> painted_;
-};
 
 // Sleeps in Qt's loop between looks (a timer wakes it to look at what no Qt event
 // announces, such as a menu's thread going idle) until done() holds.
@@ -118,7 +95,7 @@ class Rounds {
 
   const bench::HostMenus& host_;
   qtview::QtBackend& view_;
-  Painted painted_;
+  const host::PaintedWindows painted_;
   std::vector<std::unique_ptr<QWidget>> bare_;
 };
 
