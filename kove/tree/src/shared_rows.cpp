@@ -1,8 +1,8 @@
 #include "shared_rows.hpp"
 
-#include <algorithm>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 namespace kove {
 namespace {
@@ -16,29 +16,34 @@ auto fieldsOf(const QPRC& n) {
                     procedimiento.view(), proceso.view(), modulo.view());
 }
 
-bool sameRows(const std::vector<QPRC>& a, const std::vector<QPRC>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const QPRC& x, const QPRC& y) { return fieldsOf(x) == fieldsOf(y); });
+bool sameRecipe(const TreeRecipe& a, const TreeRecipe& b) {
+  return a.checkRights == b.checkRights && a.answers == b.answers && fieldsOf(a.buffer) == fieldsOf(b.buffer);
 }
+
+struct Held {
+  TreeRecipe recipe;
+  std::weak_ptr<const BuiltTree> tree;
+};
 
 // A handful of entries at most: one for each set of rights the menus were opened under.
 struct Pool {
   std::mutex mutex;
-  std::vector<std::weak_ptr<const std::vector<QPRC>>> rows;
+  std::vector<Held> trees;
 };
 
 }  // namespace
 
-std::shared_ptr<const std::vector<QPRC>> sharedRows(const std::vector<QPRC>& built) {
+std::shared_ptr<const BuiltTree> sharedTree(const TreeRecipe& recipe, const std::function<BuiltTree()>& build) {
   static Pool pool;
   std::lock_guard lock(pool.mutex);
-  std::erase_if(pool.rows, [](const auto& held) { return held.expired(); });
-  for (const auto& held : pool.rows) {
-    if (auto rows = held.lock(); rows && sameRows(*rows, built)) return rows;
+  std::erase_if(pool.trees, [](const Held& held) { return held.tree.expired(); });
+  for (const Held& held : pool.trees) {
+    if (!sameRecipe(held.recipe, recipe)) continue;
+    if (auto tree = held.tree.lock()) return tree;
   }
-  auto rows = std::make_shared<const std::vector<QPRC>>(built);
-  pool.rows.push_back(rows);
-  return rows;
+  auto tree = std::make_shared<const BuiltTree>(build());
+  pool.trees.push_back({recipe, tree});
+  return tree;
 }
 
 }  // namespace kove
