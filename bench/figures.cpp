@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "process_timer.hpp"
 
@@ -192,17 +193,51 @@ void Figures::timeStartup(const std::string& binDir, const std::string& demoConf
   std::filesystem::remove_all(folder);
 }
 
-void Figures::measureQtMemory(const std::string& binDir) {
-  const std::string command = "'" + binDir + "/bench_qt_memory' 2>/dev/null";
-  FILE* out = popen(command.c_str(), "r");
-  if (!out) return;
-  QtMemory m;
-  const bool read = std::fscanf(out, "qt-memory %lf %lf %lf %lf", &m.menuKiB, &m.bareKiB, &m.lowest, &m.highest) == 4;
-  if (pclose(out) == 0 && read) {
-    qtMemory_ = m;
-  } else {
-    std::fprintf(stderr, "Qt memory: bench_qt_memory failed\n");
+namespace {
+
+// Runs a bench program and reads the numbers of its one line of output, which
+// starts with word; nothing when it fails.
+std::optional<std::vector<double>> programFigures(const std::string& command, const char* word, std::size_t count) {
+  FILE* out = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!out) return std::nullopt;
+  char line[256] = {};
+  const bool got = std::fgets(line, sizeof line, out) != nullptr;
+  const int status = pclose(out);
+  std::istringstream in(got ? line : "");
+  std::string first;
+  std::vector<double> figures;
+  in >> first;
+  for (double value = 0; figures.size() < count && in >> value;) figures.push_back(value);
+  if (status != 0 || first != word || figures.size() != count) {
+    std::fprintf(stderr, "bench: %s failed\n", command.c_str());
+    return std::nullopt;
   }
+  return figures;
+}
+
+// Runs of bench_menu_memory for each number of menus, in turns.
+constexpr int MenuMemoryRuns = 5;
+
+}  // namespace
+
+void Figures::measureMenuMemory(const std::string& binDir) {
+  std::map<int, std::vector<double>> runs;
+  for (int i = 0; i < MenuMemoryRuns; ++i) {
+    for (int menus : {50, 1000}) {
+      const auto kib = programFigures("'" + binDir + "/bench_menu_memory' " + std::to_string(menus), "menu-memory", 1);
+      if (!kib) return;
+      runs[menus].push_back(kib->front());
+    }
+  }
+  for (auto& [menus, kib] : runs) {
+    std::sort(kib.begin(), kib.end());
+    menuMemory_[menus] = {kib[kib.size() / 2], kib.front(), kib.back()};
+  }
+}
+
+void Figures::measureQtMemory(const std::string& binDir) {
+  const auto m = programFigures("'" + binDir + "/bench_qt_memory'", "qt-memory", 4);
+  if (m) qtMemory_ = QtMemory{(*m)[0], (*m)[1], (*m)[2], (*m)[3]};
 }
 
 void Figures::printTable(std::string* alsoTo) const {
@@ -271,14 +306,18 @@ void Figures::printTable(std::string* alsoTo) const {
   const auto posts = ratio(hundred, ten);
   out.line("post to N menus until idle, N=100 (floor: N=10)", amount(hundred), amount(ten), posts, "<= 12",
        posts && *posts <= 12);
-  for (const char* menus : {"50", "1000"}) {
-    const auto memory = counter(std::string("BM_MenuMemory/") + menus + "/", "KiB");
-    out.line(std::string("resident memory of one more open menu, ") + menus + " menus (KiB)", number(memory, "%.1f KiB"),
-         "", memory, "<= 48", memory && *memory <= 48);
+  for (int menus : {50, 1000}) {
+    std::optional<double> memory;
+    std::string what = "headless: memory of one more menu, " + std::to_string(menus) + " menus";
+    if (auto it = menuMemory_.find(menus); it != menuMemory_.end()) {
+      memory = it->second.median;
+      what += " [" + number(it->second.lowest, "%.1f") + "-" + number(it->second.highest, "%.1f") + "]";
+    }
+    out.line(what, number(memory, "%.1f KiB"), "", memory, "<= 48", memory && *memory <= 48);
   }
   // Against a bare Qt window's increment: the ratio of the medians, the rounds' range.
   std::optional<double> menuKiB, bareKiB;
-  std::string qtWhat = "Qt view: memory of one more menu (KiB)";
+  std::string qtWhat = "Qt view: memory of one more menu";
   if (qtMemory_) {
     menuKiB = qtMemory_->menuKiB;
     bareKiB = qtMemory_->bareKiB;

@@ -17,6 +17,9 @@ class Figures : public benchmark::ConsoleReporter {
   // against the bare Qt program's, and script mode's start on an empty script
   // against a program that links only the C++ library, all built in binDir.
   void timeStartup(const std::string& binDir, const std::string& config);
+  // Runs bench_menu_memory of binDir over 50 and 1000 menus, in turns: the
+  // resident memory one more real menu adds, headless.
+  void measureMenuMemory(const std::string& binDir);
   // Runs bench_qt_memory of binDir: the memory one more menu adds in the Qt view
   // against a bare Qt window's increment, measured in turns in its own process.
   void measureQtMemory(const std::string& binDir);
@@ -43,6 +46,10 @@ class Figures : public benchmark::ConsoleReporter {
     double lowest = 0, highest = 0;   // of the rounds' ratios
   };
   std::optional<QtMemory> qtMemory_;
+  struct Spread {
+    double median = 0, lowest = 0, highest = 0;
+  };
+  std::map<int, Spread> menuMemory_;  // KiB a menu, by the number of menus
 };
 
 }  // namespace bench
