@@ -50,7 +50,7 @@ double median(std::vector<double> values) {
 
 class Rounds {
  public:
-  explicit Rounds(const bench::HostMenus& host, qtview::QtBackend& view) : host_(host), view_(view) {}
+  Rounds(const bench::HostMenus& host, qtview::QtBackend& view) : host_(host), view_(view) {}
 
   // The KiB that count more menus add, each shown and painted.
   std::optional<double> menus(int count) {
