@@ -6,11 +6,9 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QPixmap>
-#include <QStandardItemModel>
 #include <QTimer>
-#include <QTreeView>
-#include <QVBoxLayout>
-#include <QWidget>
+
+#include "bare_window.hpp"
 
 namespace {
 
@@ -29,14 +27,8 @@ class FirstPaint : public QObject {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc != 2) return 2;
-  QWidget window;
-  window.resize(314, 576);
-  auto* layout = new QVBoxLayout(&window);
-  auto* view = new QTreeView(&window);
-  auto* model = new QStandardItemModel(view);
-  for (int i = 1; i <= 30; ++i) model->appendRow(new QStandardItem(QStringLiteral("Opcion %1").arg(i)));
-  view->setModel(model);
-  layout->addWidget(view);
+  const auto bare = bench::makeBareWindow();
+  QWidget& window = *bare;
   FirstPaint paint;
   window.installEventFilter(&paint);
   window.show();

@@ -2,9 +2,7 @@
 // same run, and one table of their ratios at the end (the machine is shared: only a
 // ratio against a floor of the same run means anything).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <pthread.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,11 +17,11 @@
 #include <vector>
 
 #include "figures.hpp"
-#include "host_menus.hpp"
 #include "headless/headless.hpp"
 #include "in_turns.hpp"
 #include "plain_records.hpp"
 #include "report.hpp"
+#include "open_menus.hpp"
 #include "kove/fields.hpp"
 #include "kove/menu_window.hpp"
 #include "kove/tree_building.hpp"
@@ -182,22 +179,8 @@ void menuProcedure() {
   }
 }
 
-// Opens count menus, each by startOne, and waits until each is idle; their window ids.
-template <class StartOne>
-std::vector<int> openMenus(std::size_t count, StartOne startOne) {
-  const std::size_t before = rt::openWindows(kove::menuWindowLabel).size();
-  for (std::size_t i = 0; i < count; ++i) startOne();
-  std::vector<int> ids;
-  const auto deadline = Clock::now() + 30s;
-  while ((ids = rt::openWindows(kove::menuWindowLabel)).size() < before + count && Clock::now() < deadline) {
-    std::this_thread::yield();
-  }
-  for (int id : ids) rt::waitWindowIdle(id, 10s);
-  return ids;
-}
-
 std::vector<int> openMenus(std::size_t count) {
-  return openMenus(count, [] { rt::START("bench:menu", &menuProcedure, MenuStack); });
+  return bench::openMenus(count, [] { rt::START("bench:menu", &menuProcedure, MenuStack); });
 }
 
 void closeMenus() {
@@ -216,31 +199,6 @@ void BM_PostToMenus(benchmark::State& state) {
   closeMenus();
 }
 BENCHMARK(BM_PostToMenus)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-long residentKiB() {
-  std::ifstream statm("/proc/self/statm");
-  long size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// Resident memory of one more open menu, over many: the real menu, as the host's
-// launcher opens it (module, rights questions, tree, window and its lists).
-void BM_MenuMemory(benchmark::State& state) {
-  const auto menus = static_cast<std::size_t>(state.range(0));
-  const bench::HostMenus host;
-  auto openOne = [&host] { host.openOne(); };
-  openMenus(1, openOne);  // the first menu's one-time costs are not a menu's
-  for (auto _ : state) {
-    // What the benchmarks before left free goes back to the system, or the menus
-    // would be counted in pages already resident.
-    malloc_trim(0);
-    const long before = residentKiB();
-    openMenus(menus, openOne);
-    state.counters["KiB"] = static_cast<double>(residentKiB() - before) / static_cast<double>(menus);
-  }
-}
-BENCHMARK(BM_MenuMemory)->Arg(50)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // START to the procedure's first line, in turns with its floor: pthread_create of
 // a detached thread of the same stack.
@@ -299,8 +257,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&figures);
 #ifdef KOVE_BENCH_STARTUP
   figures.timeStartup(KOVE_BENCH_BIN_DIR, KOVE_BENCH_CONFIG);
+  figures.measureQtMemory(KOVE_BENCH_BIN_DIR);
 #endif
   figures.countServerTrips(KOVE_BENCH_WITH_POSTGRES, KOVE_BENCH_SERVER_MENUS);
+  figures.measureMenuMemory(KOVE_BENCH_BIN_DIR);
   bool written = true;
   if (report) {
     written = bench::writeReport(figures, report, KOVE_BENCH_KEPT);

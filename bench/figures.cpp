@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "process_timer.hpp"
 
@@ -201,6 +202,53 @@ void Figures::countServerTrips(const std::string& withPostgres, const std::strin
   serverTrips_ = bench::countServerTrips(withPostgres, serverMenus);
 }
 
+namespace {
+
+// Runs a bench program and reads the numbers of its one line of output, which
+// starts with word; nothing when it fails.
+std::optional<std::vector<double>> programFigures(const std::string& command, const char* word, std::size_t count) {
+  FILE* out = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!out) return std::nullopt;
+  char line[256] = {};
+  const bool got = std::fgets(line, sizeof line, out) != nullptr;
+  const int status = pclose(out);
+  std::istringstream in(got ? line : "");
+  std::string first;
+  std::vector<double> figures;
+  in >> first;
+  for (double value = 0; figures.size() < count && in >> value;) figures.push_back(value);
+  if (status != 0 || first != word || figures.size() != count) {
+    std::fprintf(stderr, "bench: %s failed\n", command.c_str());
+    return std::nullopt;
+  }
+  return figures;
+}
+
+// Runs of bench_menu_memory for each number of menus, in turns.
+constexpr int MenuMemoryRuns = 5;
+
+}  // namespace
+
+void Figures::measureMenuMemory(const std::string& binDir) {
+  std::map<int, std::vector<double>> runs;
+  for (int i = 0; i < MenuMemoryRuns; ++i) {
+    for (int menus : {50, 1000}) {
+      const auto kib = programFigures("'" + binDir + "/bench_menu_memory' " + std::to_string(menus), "menu-memory", 1);
+      if (!kib) return;
+      runs[menus].push_back(kib->front());
+    }
+  }
+  for (auto& [menus, kib] : runs) {
+    std::sort(kib.begin(), kib.end());
+    menuMemory_[menus] = {kib[kib.size() / 2], kib.front(), kib.back()};
+  }
+}
+
+void Figures::measureQtMemory(const std::string& binDir) {
+  const auto m = programFigures("'" + binDir + "/bench_qt_memory'", "qt-memory", 4);
+  if (m) qtMemory_ = QtMemory{(*m)[0], (*m)[1], (*m)[2], (*m)[3]};
+}
+
 void Figures::printTable(std::string* alsoTo) const {
   const TableOut out(alsoTo);
   out.print("\n| %-62s | %-12s | %-12s | %-8s | %-14s | %-4s |\n", "what", "figure", "floor", "ratio", "goal", "met");
@@ -277,11 +325,25 @@ void Figures::printTable(std::string* alsoTo) const {
   out.line("round trips to a rights server per menu opening (median)", tripsFigure, tripsFloor,
            serverTrips_ ? std::optional(serverTrips_->trips) : std::nullopt, "<= 2",
            serverTrips_ && serverTrips_->mostTrips <= 2);
-  for (const char* menus : {"50", "1000"}) {
-    const auto memory = counter(std::string("BM_MenuMemory/") + menus + "/", "KiB");
-    out.line(std::string("resident memory of one more open menu, ") + menus + " menus (KiB)", number(memory, "%.1f KiB"),
-         "", memory, "<= 48", memory && *memory <= 48);
+  for (int menus : {50, 1000}) {
+    std::optional<double> memory;
+    std::string what = "headless: memory of one more menu, " + std::to_string(menus) + " menus";
+    if (auto it = menuMemory_.find(menus); it != menuMemory_.end()) {
+      memory = it->second.median;
+      what += " [" + number(it->second.lowest, "%.1f") + "-" + number(it->second.highest, "%.1f") + "]";
+    }
+    out.line(what, number(memory, "%.1f KiB"), "", memory, "<= 48", memory && *memory <= 48);
   }
+  // Against a bare Qt window's increment: the ratio of the medians, the rounds' range.
+  std::optional<double> menuKiB, bareKiB;
+  std::string qtWhat = "Qt view: memory of one more menu";
+  if (qtMemory_) {
+    menuKiB = qtMemory_->menuKiB;
+    bareKiB = qtMemory_->bareKiB;
+    qtWhat += " [" + number(qtMemory_->lowest, "%.2f") + "-" + number(qtMemory_->highest, "%.2f") + "]";
+  }
+  const auto qt = ratio(menuKiB, bareKiB);
+  out.line(qtWhat, number(menuKiB, "%.0f KiB"), number(bareKiB, "%.0f KiB"), qt, "<= 1.2", qt && *qt <= 1.2);
 }
 
 }  // namespace bench

@@ -21,6 +21,12 @@ class Figures : public benchmark::ConsoleReporter {
   void timeStartup(const std::string& binDir, const std::string& config);
   // Counts the round trips one menu opening costs on a rights server (server_trips.hpp).
   void countServerTrips(const std::string& withPostgres, const std::string& serverMenus);
+  // Runs bench_menu_memory of binDir over 50 and 1000 menus, in turns: the
+  // resident memory one more real menu adds, headless.
+  void measureMenuMemory(const std::string& binDir);
+  // Runs bench_qt_memory of binDir: the memory one more menu adds in the Qt view
+  // against a bare Qt window's increment, measured in turns in its own process.
+  void measureQtMemory(const std::string& binDir);
   // The table on standard output, and appended to alsoTo when given.
   void printTable(std::string* alsoTo = nullptr) const;
 
@@ -40,6 +46,15 @@ class Figures : public benchmark::ConsoleReporter {
   std::optional<double> hostStart_, bareStart_;
   std::optional<double> scriptStart_, bareProgram_;
   std::optional<ServerTrips> serverTrips_;
+  struct QtMemory {
+    double menuKiB = 0, bareKiB = 0;  // medians per window
+    double lowest = 0, highest = 0;   // of the rounds' ratios
+  };
+  std::optional<QtMemory> qtMemory_;
+  struct Spread {
+    double median = 0, lowest = 0, highest = 0;
+  };
+  std::map<int, Spread> menuMemory_;  // KiB a menu, by the number of menus
 };
 
 }  // namespace bench

@@ -38,8 +38,13 @@ constexpr const char* howToRead =
     "- the tree operations: the same records in a plain array, the same operation\n"
     "  as a plain loop (`bench/plain_records.cpp`); the figure includes the\n"
     "  `DISPLAY` of the menu window whose two lists show the tree;\n"
-    "- memory: none; the resident memory one more real menu adds, opened through\n"
-    "  the host's launcher with libkove.so loaded, over 50 and 1000 menus.\n\n";
+    "- memory: headless, none; the resident memory one more real menu adds, opened\n"
+    "  through the host's launcher with libkove.so loaded, over 50 and 1000 menus,\n"
+    "  each in a process of its own (`bench/menu_memory.cpp`, 5 runs in turns:\n"
+    "  median, lowest and highest); in the Qt view (offscreen,\n"
+    "  `bench/qt_menu_memory.cpp`): a bare Qt window of the menu's size, 10 of each\n"
+    "  shown and painted per round, 15 rounds in turns; the ratio is of the\n"
+    "  medians, the rounds' lowest and highest in brackets.\n\n";
 
 std::string machine() {
   std::ifstream info("/proc/cpuinfo");

@@ -57,7 +57,7 @@ std::vector<std::string> ScriptRecorder::rowWords(const rt::WindowSnapshot& show
 }
 
 std::string ScriptRecorder::lineFor(int windowId, const rt::Event& e) const {
-  const std::optional<rt::WindowDef> def = tap_->definition(windowId);
+  const std::shared_ptr<const rt::WindowDef> def = tap_->definition(windowId);
   const std::optional<rt::WindowSnapshot> shown = tap_->lastShown(windowId);
   RecordedInput input{e, shown && !shown->hidden, nullptr, {}, {}};
   if (def && shown && e.field >= 1 && static_cast<std::size_t>(e.field) <= def->controls.size() &&
@@ -74,7 +74,7 @@ std::string ScriptRecorder::lineFor(int windowId, const rt::Event& e) const {
 }
 
 std::string ScriptRecorder::editLine(int windowId, int field, const std::string& value) const {
-  const std::optional<rt::WindowDef> def = tap_->definition(windowId);
+  const std::shared_ptr<const rt::WindowDef> def = tap_->definition(windowId);
   if (!def || field < 1 || static_cast<std::size_t>(field) > def->controls.size()) return "";
   return line("edit", {controlName(def->controls[static_cast<std::size_t>(field - 1)], field), rt::toUtf8(value)});
 }

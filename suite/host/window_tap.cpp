@@ -4,7 +4,7 @@ namespace host {
 
 WindowTap::WindowTap(std::shared_ptr<rt::Backend> inner) : inner_(std::move(inner)) {}
 
-void WindowTap::opened(const rt::WindowDef& def, const rt::WindowSnapshot& state) {
+void WindowTap::opened(const std::shared_ptr<const rt::WindowDef>& def, const rt::WindowSnapshot& state) {
   {
     std::lock_guard lock(mutex_);
     windows_.opened(def, state);
@@ -60,11 +60,10 @@ int WindowTap::field(int windowId, std::string_view use) const {
   return windows_.field(windowId, use);
 }
 
-std::optional<rt::WindowDef> WindowTap::definition(int windowId) const {
+std::shared_ptr<const rt::WindowDef> WindowTap::definition(int windowId) const {
   std::lock_guard lock(mutex_);
   const rt::ShownWindows::Shown* w = windows_.find(windowId);
-  if (!w) return std::nullopt;
-  return w->def;
+  return w ? w->def : nullptr;
 }
 
 std::optional<rt::WindowSnapshot> WindowTap::lastShown(int windowId) const {

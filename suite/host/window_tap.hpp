@@ -27,7 +27,7 @@ class WindowTap : public rt::Backend {
   };
 
   explicit WindowTap(std::shared_ptr<rt::Backend> inner);
-  void opened(const rt::WindowDef& def, const rt::WindowSnapshot& state) override;
+  void opened(const std::shared_ptr<const rt::WindowDef>& def, const rt::WindowSnapshot& state) override;
   void changed(const rt::WindowChange& change) override;
   void closed(int windowId) override;
   int message(const rt::MessageRequest& request) override;
@@ -41,7 +41,7 @@ class WindowTap : public rt::Backend {
   // The field of a control of the window by its name, 0 when none.
   int field(int windowId, std::string_view use) const;
   // The window's definition and what it last showed, when it ever opened.
-  std::optional<rt::WindowDef> definition(int windowId) const;
+  std::shared_ptr<const rt::WindowDef> definition(int windowId) const;
   std::optional<rt::WindowSnapshot> lastShown(int windowId) const;
   // The open windows of a label, oldest first.
   std::vector<int> openOf(std::string_view label) const;

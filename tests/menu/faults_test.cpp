@@ -26,8 +26,8 @@ constexpr LONG officesRow = 6;  // "Oficios, Puestos o Cargos": Rave:BrwOFI
 class ViewFailingOn : public rt::Backend {
  public:
   ViewFailingOn(std::string label, headless::HeadlessBackend& view) : label_(std::move(label)), view_(view) {}
-  void opened(const rt::WindowDef& def, const rt::WindowSnapshot& state) override {
-    if (def.label == label_) throw std::runtime_error("the view cannot show " + label_);
+  void opened(const std::shared_ptr<const rt::WindowDef>& def, const rt::WindowSnapshot& state) override {
+    if (def->label == label_) throw std::runtime_error("the view cannot show " + label_);
     view_.opened(def, state);
   }
   void changed(const rt::WindowChange& change) override { view_.changed(change); }

@@ -3,6 +3,7 @@
 // any other image by its own format, and bytes that are no image as nothing.
 #include <QBuffer>
 #include <QFile>
+#include <QIcon>
 #include <QTest>
 #include <cstdint>
 #include <vector>
@@ -86,6 +87,8 @@ Bytes iconFile(const IconSpec& s) {
   return file;
 }
 
+QImage asDrawn(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+
 Bytes menuImage(const char* name) {
   QFile file(QStringLiteral(KOVE_MENU_IMAGES_DIR "/") + QString::fromLatin1(name));
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -162,6 +165,20 @@ class ImagesTest : public QObject {
     QVERIFY(qtview::imageFrom({"test.ico", file}).isNull());
     QVERIFY(qtview::iconFrom({"test.ico", file}).isNull());
     QVERIFY(!qtview::cursorFrom({"test.cur", file}).has_value());
+  }
+
+  // Every menu carries the same images: drawn for the first window, shared by the
+  // next, and never taken for another image that bears the same name.
+  void anImageIsDrawnOnceForEveryWindowAndNeverTakenForAnother() {
+    const Bytes expand = menuImage("expandir.ico"), collapse = menuImage("contraer.ico");
+    const QIcon first = qtview::iconFrom({"expandir.ico", expand});
+    const QIcon second = qtview::iconFrom({"expandir.ico", expand});
+    QVERIFY(!first.availableSizes().isEmpty());
+    const QSize size = first.availableSizes().first();
+    QCOMPARE(second.pixmap(size).cacheKey(), first.pixmap(size).cacheKey());
+    const QIcon other = qtview::iconFrom({"expandir.ico", collapse});
+    QVERIFY(other.pixmap(size).cacheKey() != first.pixmap(size).cacheKey());
+    QCOMPARE(asDrawn(other.pixmap(size).toImage()), asDrawn(qtview::imageFrom({"contraer.ico", collapse})));
   }
 };
 

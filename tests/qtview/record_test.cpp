@@ -71,7 +71,7 @@ std::vector<std::vector<std::string>> byThread(const std::vector<rt::JournalEntr
 }
 
 // A window shown to a tap: a button, a list, an entry and a check box.
-rt::WindowDef definition() {
+std::shared_ptr<const rt::WindowDef> definition() {
   rt::WindowDef w;
   w.label = "W1";
   w.controls = {rt::makeControl(rt::ControlKind::Button, "?Ok", "Aceptar", {}),
@@ -79,7 +79,7 @@ rt::WindowDef definition() {
                 rt::makeControl(rt::ControlKind::Entry, "?Name", "", {}),
                 rt::makeControl(rt::ControlKind::Check, "?Flag", "", {})};
   w.controls[3].trueValue = "S";
-  return w;
+  return std::make_shared<const rt::WindowDef>(std::move(w));
 }
 
 rt::WindowSnapshot shownAs(int id) {

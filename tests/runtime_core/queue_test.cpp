@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "rt/types.hpp"
 
 namespace {
@@ -122,6 +125,45 @@ TEST_F(QueueTest, PutOfTheRowAsItWasWritesNothing) {
   ASSERT_EQ(q.put(), rt::NoError);
   EXPECT_EQ(q.version(), before);
   EXPECT_LT(q.writtenVersions()[1], before);
+}
+
+// Queues that share their rows read them in one place until one of them writes.
+TEST_F(QueueTest, SharedRowsAreReadInPlaceUntilAQueueChangesThem) {
+  auto rows = std::make_shared<const std::vector<Row>>(q.rows());
+  rt::Queue<Row> a, b;
+  const auto& readA = a;
+  const auto& readB = b;
+  a.rec.number = 99;
+  a.share(rows);
+  b.share(rows);
+  EXPECT_EQ(a.rec.number, 99);  // the buffer keeps its value
+  ASSERT_EQ(a.records(), 3u);
+  EXPECT_EQ(a.pointer(), 3u);
+  EXPECT_EQ(&readA.at(2), &rows->at(1));
+  EXPECT_EQ(a.writtenVersions().size(), 3u);
+  EXPECT_LT(a.writtenVersions()[0], a.writtenVersions()[2]);
+
+  // A put of the row as it was, or a get, keeps the rows shared.
+  ASSERT_EQ(a.get(2), rt::NoError);
+  ASSERT_EQ(a.put(), rt::NoError);
+  EXPECT_EQ(&readA.at(2), &readB.at(2));
+
+  const std::uint64_t before = a.version();
+  a.rec.number = 20;
+  ASSERT_EQ(a.put(), rt::NoError);
+  EXPECT_EQ(readA.at(2).number, 20);
+  EXPECT_EQ(readB.at(2).number, 2);
+  EXPECT_EQ(rows->at(1).number, 2);
+  EXPECT_NE(&readA.at(1), &readB.at(1));
+  EXPECT_GT(a.version(), before);
+  EXPECT_EQ(a.writtenVersions()[1], a.version());
+
+  b.at(3).number = 30;
+  b.rec.number = 4;
+  b.add();
+  EXPECT_EQ(b.records(), 4u);
+  EXPECT_EQ(rows->size(), 3u);
+  EXPECT_EQ(rows->at(2).number, 3);
 }
 
 }  // namespace

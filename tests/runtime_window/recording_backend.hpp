@@ -13,9 +13,10 @@ namespace testwin {
 
 class RecordingBackend : public rt::Backend {
  public:
-  void opened(const rt::WindowDef& def, const rt::WindowSnapshot& state) override {
+  void opened(const std::shared_ptr<const rt::WindowDef>& def, const rt::WindowSnapshot& state) override {
     std::lock_guard lock(mutex_);
-    openedLabels_.push_back(def.label);
+    openedLabels_.push_back(def->label);
+    definitions_.push_back(def);
     latest_[state.id] = state;
     shown_.push_back(state);
   }
@@ -55,6 +56,11 @@ class RecordingBackend : public rt::Backend {
     std::lock_guard lock(mutex_);
     return openedLabels_;
   }
+  // The definition each window opened with, as the backend was handed it.
+  std::vector<std::shared_ptr<const rt::WindowDef>> definitions() const {
+    std::lock_guard lock(mutex_);
+    return definitions_;
+  }
   std::vector<int> closedIds() const {
     std::lock_guard lock(mutex_);
     return closed_;
@@ -69,6 +75,7 @@ class RecordingBackend : public rt::Backend {
  private:
   mutable std::mutex mutex_;
   std::vector<std::string> openedLabels_;
+  std::vector<std::shared_ptr<const rt::WindowDef>> definitions_;
   std::vector<rt::WindowSnapshot> shown_;
   std::map<int, rt::WindowSnapshot> latest_;  // by window id
   std::vector<rt::WindowChange> changes_;

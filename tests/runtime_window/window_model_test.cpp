@@ -68,6 +68,18 @@ INSTANTIATE_TEST_SUITE_P(
             [](const auto& s) { return s.alertedKeys == std::vector<int>{rt::key::AltF12}; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A backend keeps what it is handed for as long as the window is shown: a copy of
+// the definition for every window would cost each one its controls and images.
+TEST_F(WindowModel, EveryWindowOfADefinitionHandsTheBackendTheSameOne) {
+  auto second = rt::Window::create(Definition, Label, {rt::listBinding(Tree, rows)});
+  second->open();
+  const auto definitions = shown->definitions();
+  ASSERT_EQ(definitions.size(), 2u);
+  EXPECT_EQ(definitions[0].get(), &w->definition());
+  EXPECT_EQ(definitions[1].get(), &w->definition());
+  EXPECT_EQ(&second->definition(), &w->definition());
+}
+
 TEST_F(WindowModel, HiddenAndDisabledFlagsGoBothWays) {
   w->hide(0);
   w->disable(Name);

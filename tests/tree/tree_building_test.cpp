@@ -8,6 +8,7 @@
 #include "expected_tree.hpp"
 #include "kove/menu_tree.hpp"
 #include "kove/tree_building.hpp"
+#include "kove/tree_navigation.hpp"
 #include "rights_file.hpp"
 #include "rt/journal.hpp"
 
@@ -80,6 +81,70 @@ TEST_P(BuildMenuTreeTest, BuildsTheNodesTheUserMayUse) {
     asked.push_back(entry.args[2]);
   }
   EXPECT_EQ(asked, c.asked);
+}
+
+// The journal's whole record of what the rights were asked.
+std::vector<std::vector<std::string>> questions() {
+  std::vector<std::vector<std::string>> asked;
+  for (const rt::JournalEntry& entry : rt::journal().entries("O_VERIFI")) asked.push_back(entry.args);
+  return asked;
+}
+
+bool sameNode(const QPRC& a, const QPRC& b) {
+  return a.TEXTO.view() == b.TEXTO.view() && a.NORMALFG == b.NORMALFG && a.NORMALBG == b.NORMALBG &&
+         a.SELECTEDFG == b.SELECTEDFG && a.SELECTEDBG == b.SELECTEDBG && a.ICONO == b.ICONO && a.LEVEL == b.LEVEL &&
+         a.BOTON == b.BOTON && a.ORDEN.view() == b.ORDEN.view() && a.PROCEDIMIENTO.view() == b.PROCEDIMIENTO.view() &&
+         a.PROCESO.view() == b.PROCESO.view() && a.MODULO.view() == b.MODULO.view();
+}
+
+// The menu's tree as it first shows, built once for every menu opened alike: the
+// same questions, the same rows with their branches closed, one copy of them.
+TEST_P(BuildMenuTreeTest, TheClosedTreeAsksAlikeAndSharesItsRows) {
+  const BuildCase& c = GetParam();
+  const testing_support::RightsFile rights(c.allow);
+  rt::journal().clear();
+  kove::MenuTree inPlace;
+  kove::BuildMenuTree(inPlace, c.checks);
+  kove::CloseBranches(inPlace);
+  const auto askedInPlace = questions();
+
+  rt::journal().clear();
+  kove::MenuTree first, second;
+  const kove::MenuTree& readFirst = first;
+  const kove::MenuTree& readSecond = second;
+  kove::BuildClosedMenuTree(first, c.checks);
+  EXPECT_EQ(questions(), askedInPlace);
+  kove::BuildClosedMenuTree(second, c.checks);
+
+  ASSERT_EQ(first.records(), inPlace.records());
+  for (std::size_t i = 1; i <= first.records(); ++i) EXPECT_TRUE(sameNode(readFirst.at(i), inPlace.at(i))) << i;
+  EXPECT_TRUE(sameNode(first.rec, inPlace.rec));
+  EXPECT_EQ(first.pointer(), inPlace.pointer());
+  EXPECT_EQ(&readSecond.at(1), &readFirst.at(1));
+  // A tree that changes its rows changes its own, not the others'.
+  first.at(1).LEVEL = 7;
+  EXPECT_NE(readSecond.at(1).LEVEL, 7);
+  EXPECT_TRUE(sameNode(readSecond.at(1), inPlace.at(1)));
+}
+
+TEST(BuildClosedMenuTree, TreesBuiltUnderOtherRightsOrBuffersShareNothing) {
+  kove::MenuTree everything, helpless, withIcons;
+  const kove::MenuTree &readEverything = everything, &readHelpless = helpless, &readWithIcons = withIcons;
+  {
+    const testing_support::RightsFile rights("ZAPLO, AYUDASDELSISTEMA, HUP:BRWTHY");
+    kove::BuildClosedMenuTree(everything, '1');
+    withIcons.rec.ICONO = 4;
+    kove::BuildClosedMenuTree(withIcons, '1');
+  }
+  {
+    const testing_support::RightsFile rights("ZAPLO");
+    kove::BuildClosedMenuTree(helpless, '1');
+  }
+  ASSERT_GT(everything.records(), helpless.records());
+  EXPECT_EQ(readWithIcons.at(1).ICONO, 4);
+  EXPECT_EQ(readEverything.at(1).ICONO, 0);
+  EXPECT_NE(&readWithIcons.at(1), &readEverything.at(1));
+  EXPECT_NE(&readHelpless.at(1), &readEverything.at(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(

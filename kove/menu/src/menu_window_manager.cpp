@@ -52,8 +52,7 @@ BYTE MenuWindowManager::Init() {
   window().setProperty(0, propChoiceMark, 0);
   loc_.launch.signon = buildSignOn();
   loc_.checkrights = rights::perOptionSwitch();
-  loc_.tree.free();
-  BuildMenuTree(loc_.tree, loc_.checkrights);
+  BuildClosedMenuTree(loc_.tree, loc_.checkrights);
   CollapseAll(loc_.tree, loc_.pos, window());
   const std::string hideTree = WEK::OCULTAARBOL.get();
   loc_.launch.hidetree = hideTree.empty() ? ' ' : hideTree.front();

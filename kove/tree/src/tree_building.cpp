@@ -2,10 +2,13 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "kove/rights.hpp"
+#include "kove/tree_navigation.hpp"
 #include "option_catalogue.hpp"
 #include "rt/text.hpp"
+#include "shared_rows.hpp"
 
 namespace kove {
 
@@ -30,16 +33,16 @@ contract::MenuOption menuOption(const BranchRule& rule, const catalogue::Option&
 }
 
 // The menu's one rule for its options: each in the tree's order with whether the
-// user sees it, asking the rights only what that needs.
-template <class Decide>
-void decideOptions(char checkRights, Decide decide) {
+// user sees it, asking ask(key) only what that needs.
+template <class Ask, class Decide>
+void decideOptions(char checkRights, Ask& ask, Decide decide) {
   for (const BranchRule& rule : branchRules) {
-    const bool branchGranted = rule.branchKey.empty() || rights::userMayUse(rule.branchKey);
+    const bool branchGranted = rule.branchKey.empty() || ask(rule.branchKey);
     for (const catalogue::Option& option : rule.branch.options) {
       contract::OptionDecision d{branchGranted, false, false, branchGranted};
       if (branchGranted && rule.checked && checkRights == '1') {
         d.asked = true;
-        d.granted = rights::userMayUse(rt::upper(option.key));
+        d.granted = ask(rt::upper(option.key));
         d.shown = d.granted;
       }
       decide(rule, option, d);
@@ -47,10 +50,35 @@ void decideOptions(char checkRights, Decide decide) {
   }
 }
 
+bool askRights(std::string_view key) { return rights::userMayUse(key); }
+
 // The position as QPRC:ORDEN holds it: "001", "002" ...
 std::string threeDigits(std::size_t n) {
   return {static_cast<char>('0' + n / 100 % 10), static_cast<char>('0' + n / 10 % 10),
           static_cast<char>('0' + n % 10)};
+}
+
+// Appends the options decided shown, then numbers and colours them.
+template <class Ask>
+void buildTree(MenuTree& tree, char checkRights, Ask& ask) {
+  decideOptions(checkRights, ask,
+                [&](const BranchRule& rule, const catalogue::Option& option, const contract::OptionDecision& d) {
+                  if (!d.shown) return;
+                  // Fields that no branch assigns keep whatever the buffer last held.
+                  tree.rec.MODULO = rule.branch.module;
+                  tree.rec.TEXTO = option.text;
+                  tree.rec.LEVEL = option.level;
+                  tree.rec.PROCEDIMIENTO = rt::upper(option.key);
+                  tree.rec.PROCESO = rule.branch.process;
+                  tree.add();
+                });
+  const std::size_t count = tree.records();
+  for (std::size_t i = 1; i <= count; ++i) {
+    tree.get(i);
+    tree.rec.ORDEN = threeDigits(i);
+    ColourNode(tree.rec);
+    tree.put();
+  }
 }
 
 }  // namespace
@@ -70,30 +98,37 @@ void ColourNode(QPRC& node) {
 void DecideMenuOptions(
     char checkRights,
     const std::function<void(const contract::MenuOption&, const contract::OptionDecision&)>& decide) {
-  decideOptions(checkRights, [&](const BranchRule& rule, const catalogue::Option& option,
-                                 const contract::OptionDecision& d) { decide(menuOption(rule, option), d); });
+  decideOptions(checkRights, askRights,
+                [&](const BranchRule& rule, const catalogue::Option& option, const contract::OptionDecision& d) {
+                  decide(menuOption(rule, option), d);
+                });
 }
 
-void BuildMenuTree(MenuTree& tree, char checkRights) {
-  decideOptions(checkRights, [&](const BranchRule& rule, const catalogue::Option& option,
-                                 const contract::OptionDecision& d) {
-    if (!d.shown) return;
-    // Fields that no branch assigns keep whatever the buffer last held.
-    tree.rec.MODULO = rule.branch.module;
-    tree.rec.TEXTO = option.text;
-    tree.rec.LEVEL = option.level;
-    tree.rec.PROCEDIMIENTO = rt::upper(option.key);
-    tree.rec.PROCESO = rule.branch.process;
-    tree.add();
-  });
+void BuildMenuTree(MenuTree& tree, char checkRights) { buildTree(tree, checkRights, askRights); }
 
-  const std::size_t count = tree.records();
-  for (std::size_t i = 1; i <= count; ++i) {
-    tree.get(i);
-    tree.rec.ORDEN = threeDigits(i);
-    ColourNode(tree.rec);
-    tree.put();
-  }
+void BuildClosedMenuTree(MenuTree& tree, char checkRights) {
+  // The rights are asked as BuildMenuTree asks them; what they answer, with the
+  // buffer the build starts from, makes the rows, which are built only when no
+  // tree holds such rows already.
+  TreeRecipe recipe{tree.rec, checkRights, {}};
+  auto remember = [&recipe](std::string_view key) {
+    const bool permitted = askRights(key);
+    recipe.answers.push_back(permitted);
+    return permitted;
+  };
+  decideOptions(checkRights, remember, [](const BranchRule&, const catalogue::Option&, const contract::OptionDecision&) {});
+  const std::shared_ptr<const BuiltTree> built = sharedTree(recipe, [&recipe] {
+    MenuTree rows;
+    rows.rec = recipe.buffer;
+    std::size_t next = 0;
+    auto replay = [&recipe, &next](std::string_view) -> bool { return recipe.answers.at(next++); };
+    buildTree(rows, recipe.checkRights, replay);
+    CloseBranches(rows);
+    return BuiltTree{rows.rows(), rows.rec};
+  });
+  // Held by the rows' pointer: the rows live as long as the tree they belong to.
+  tree.share(std::shared_ptr<const std::vector<QPRC>>(built, &built->rows));
+  tree.rec = built->buffer;
 }
 
 }  // namespace kove

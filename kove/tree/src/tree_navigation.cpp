@@ -19,7 +19,7 @@ void ExpandAll(MenuTree& tree) {
   tree.get(count);
 }
 
-void CollapseAll(MenuTree& tree, LONG& pos, rt::Window& window) {
+void CloseBranches(MenuTree& tree) {
   const std::size_t count = tree.records();
   const MenuTree& nodes = tree;
   for (std::size_t i = 1; i <= count; ++i) {
@@ -30,6 +30,10 @@ void CollapseAll(MenuTree& tree, LONG& pos, rt::Window& window) {
     const LONG level = depth >= nextDepth ? depth : -depth;
     if (nodes.at(i).LEVEL != level) tree.setLevel(i, level);
   }
+}
+
+void CollapseAll(MenuTree& tree, LONG& pos, rt::Window& window) {
+  CloseBranches(tree);
   pos = 1;
   tree.get(1);
   window.display();

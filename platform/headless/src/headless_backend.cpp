@@ -10,7 +10,7 @@ HeadlessBackend::HeadlessBackend() : impl_(std::make_unique<Impl>()) {}
 
 HeadlessBackend::~HeadlessBackend() = default;
 
-void HeadlessBackend::opened(const rt::WindowDef& def, const rt::WindowSnapshot& state) {
+void HeadlessBackend::opened(const std::shared_ptr<const rt::WindowDef>& def, const rt::WindowSnapshot& state) {
   {
     std::lock_guard lock(impl_->mutex);
     impl_->windows.opened(def, state);

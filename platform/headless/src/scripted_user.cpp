@@ -35,7 +35,7 @@ bool takesFocus(rt::ControlKind kind) {
 bool reachable(const HeadlessBackend::Impl::Shown& w, int field) {
   if (w.state.hidden) return false;
   for (int f = field; f >= 1 && f <= static_cast<int>(w.state.controls.size());
-       f = w.def.controls[static_cast<std::size_t>(f - 1)].parent) {
+       f = w.def->controls[static_cast<std::size_t>(f - 1)].parent) {
     const rt::ControlState& c = w.state.controls[static_cast<std::size_t>(f - 1)];
     if (c.hidden || c.disabled) return false;
   }
@@ -194,10 +194,10 @@ ScriptedUser::Target ScriptedUser::target(int windowId, int field,
   }
   const auto& w = *found;
   const std::string what = std::string(action) + " on field " + std::to_string(field);
-  if (field < 1 || field > static_cast<int>(w.def.controls.size())) {
+  if (field < 1 || field > static_cast<int>(w.def->controls.size())) {
     throw ActionRefused(what + ": window " + w.state.label + " has no such control");
   }
-  const rt::ControlDef& def = w.def.controls[static_cast<std::size_t>(field - 1)];
+  const rt::ControlDef& def = w.def->controls[static_cast<std::size_t>(field - 1)];
   if (std::find(kinds.begin(), kinds.end(), def.kind) == kinds.end()) {
     throw ActionRefused(what + ": " + def.use + " is a " + kindName(def.kind));
   }
@@ -301,10 +301,10 @@ void ScriptedUser::moveFocus(int windowId) {
   {
     std::lock_guard lock(d.mutex);
     const auto& w = *d.windows.find(windowId);
-    const int count = static_cast<int>(w.def.controls.size());
+    const int count = static_cast<int>(w.def->controls.size());
     for (int step = 1; step <= count && next == 0; ++step) {
       const int f = (std::max(from, 0) + step - 1) % count + 1;
-      if (takesFocus(w.def.controls[static_cast<std::size_t>(f - 1)].kind) && reachable(w, f)) next = f;
+      if (takesFocus(w.def->controls[static_cast<std::size_t>(f - 1)].kind) && reachable(w, f)) next = f;
     }
   }
   if (next != 0) focusTo(windowId, next, false);
@@ -343,8 +343,8 @@ std::optional<ScriptedUser::Target> ScriptedUser::focused(int windowId) const {
   auto& d = backend_->impl();
   std::lock_guard lock(d.mutex);
   const auto& w = *d.windows.find(windowId);
-  if (focus < 1 || focus > static_cast<int>(w.def.controls.size()) || !reachable(w, focus)) return std::nullopt;
-  return Target{w.def.controls[static_cast<std::size_t>(focus - 1)],
+  if (focus < 1 || focus > static_cast<int>(w.def->controls.size()) || !reachable(w, focus)) return std::nullopt;
+  return Target{w.def->controls[static_cast<std::size_t>(focus - 1)],
                 w.state.controls[static_cast<std::size_t>(focus - 1)]};
 }
 

@@ -1,9 +1,11 @@
 #include "images.hpp"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -37,6 +39,23 @@ QPoint cursorHotSpot(Bytes file) {
   return {static_cast<int>(u16(file, directorySize + 4)), static_cast<int>(u16(file, directorySize + 6))};
 }
 
+// The picture of the bytes, drawn once for every window that shows them: every
+// menu carries the same images, and a pixmap handed out is shared, not copied.
+// Found by the bytes' digest, so two images never share a picture by their name.
+QPixmap sharedPixmapFrom(const rt::ImageResource& image) {
+  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(image.bytes.data()),
+                                                   static_cast<qsizetype>(image.bytes.size()));
+  const QString key = QStringLiteral("kove-image:") +
+                      QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+  QPixmap pixmap;
+  if (QPixmapCache::find(key, &pixmap)) return pixmap;
+  const QImage drawn = imageFrom(image);
+  if (drawn.isNull()) return {};
+  pixmap = QPixmap::fromImage(drawn);
+  QPixmapCache::insert(key, pixmap);
+  return pixmap;
+}
+
 }  // namespace
 
 QImage imageFrom(const rt::ImageResource& image) {
@@ -56,16 +75,16 @@ QImage imageFrom(const rt::ImageResource& image) {
 }
 
 QIcon iconFrom(const rt::ImageResource& image) {
-  const QImage drawn = imageFrom(image);
+  const QPixmap drawn = sharedPixmapFrom(image);
   if (drawn.isNull()) return {};
-  return QIcon(QPixmap::fromImage(drawn));
+  return QIcon(drawn);
 }
 
 std::optional<QCursor> cursorFrom(const rt::ImageResource& image) {
-  const QImage drawn = imageFrom(image);
+  const QPixmap drawn = sharedPixmapFrom(image);
   if (drawn.isNull()) return std::nullopt;
   const QPoint hot = cursorHotSpot(image.bytes);
-  return QCursor(QPixmap::fromImage(drawn), hot.x(), hot.y());
+  return QCursor(drawn, hot.x(), hot.y());
 }
 
 }  // namespace qtview

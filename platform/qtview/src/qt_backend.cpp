@@ -49,7 +49,7 @@ class Answer {
 };
 
 struct Opened {
-  rt::WindowDef def;
+  std::shared_ptr<const rt::WindowDef> def;
   rt::WindowSnapshot state;
 };
 struct Changed {
@@ -224,7 +224,7 @@ QtBackend::~QtBackend() {
   impl_->doorbell.reset();
 }
 
-void QtBackend::opened(const rt::WindowDef& def, const rt::WindowSnapshot& state) {
+void QtBackend::opened(const std::shared_ptr<const rt::WindowDef>& def, const rt::WindowSnapshot& state) {
   impl_->hand(Opened{def, state});
 }
 

@@ -93,10 +93,10 @@ QSize largestClientSize(const QWidget& window) {
 
 }  // namespace
 
-WindowView::WindowView(const rt::ShownWindows::Shown& window) : WindowView(window, windowFont(window.def)) {}
+WindowView::WindowView(const rt::ShownWindows::Shown& window) : WindowView(window, windowFont(*window.def)) {}
 
 WindowView::WindowView(const rt::ShownWindows::Shown& window, const QFont& font)
-    : window_(window), def_(window.def), units_(font) {
+    : window_(window), def_(*window.def), units_(font) {
   installAccessibleWindows();
   setFont(font);
   setObjectName(toQt(def_.label));

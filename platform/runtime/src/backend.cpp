@@ -45,7 +45,7 @@ namespace {
 // No screen and no user: windows run, message boxes are closed unanswered.
 class NullBackend final : public Backend {
  public:
-  void opened(const WindowDef&, const WindowSnapshot&) override {}
+  void opened(const std::shared_ptr<const WindowDef>&, const WindowSnapshot&) override {}
   void changed(const WindowChange&) override {}
   void closed(int) override {}
   int message(const MessageRequest&) override { return 0; }

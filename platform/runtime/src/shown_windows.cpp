@@ -1,13 +1,14 @@
 #include "rt/shown_windows.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "rt/text.hpp"
 
 namespace rt {
 
-void ShownWindows::opened(const WindowDef& def, const WindowSnapshot& state) {
-  windows_[state.id] = {def, state, true};
+void ShownWindows::opened(std::shared_ptr<const WindowDef> def, const WindowSnapshot& state) {
+  windows_[state.id] = {std::move(def), state, true};
 }
 
 bool ShownWindows::changed(const WindowChange& change) {
@@ -31,7 +32,7 @@ const ShownWindows::Shown* ShownWindows::find(int windowId) const {
 
 int ShownWindows::field(int windowId, std::string_view use) const {
   const Shown* w = find(windowId);
-  return w ? fieldOf(w->def, use) : 0;
+  return w ? fieldOf(*w->def, use) : 0;
 }
 
 std::vector<int> ShownWindows::openOf(std::string_view label) const {

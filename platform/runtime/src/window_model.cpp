@@ -192,7 +192,7 @@ void Window::Impl::snapshotInto(WindowSnapshot& s) {
 void Window::Impl::opened() {
   snapshotInto(sent);
   for (ControlModel& c : controls) c.unsentRows.clear();
-  channel->backend()->opened(*def, sent);
+  channel->backend()->opened(def, sent);
 }
 
 void Window::Impl::changed() {

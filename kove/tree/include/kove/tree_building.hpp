@@ -18,5 +18,10 @@ void DecideMenuOptions(
 void ColourNode(QPRC& node);
 // Fills an empty tree with the options decided shown, then numbers and colours them.
 void BuildMenuTree(MenuTree& tree, char checkRights);
+// The menu's tree as it first shows: BuildMenuTree's questions and rows with every
+// branch closed (CloseBranches), in place of what the tree held. Its rows are
+// shared with every tree built alike (rt::Queue::share) until it changes them; the
+// buffer ends as BuildMenuTree leaves it.
+void BuildClosedMenuTree(MenuTree& tree, char checkRights);
 
 }  // namespace kove

@@ -15,6 +15,8 @@ namespace kove {
 bool SearchMenuTree(MenuTree& tree, rt::Window& window, const rt::String<255>& find, BYTE exact,
                     bool fromTop = false);
 void ExpandAll(MenuTree& tree);
+// Closes every node with children, writing only the rows whose sign changes.
+void CloseBranches(MenuTree& tree);
 // Collapses every node with children; pos := 1, node 1 fetched, window redisplayed.
 void CollapseAll(MenuTree& tree, LONG& pos, rt::Window& window);
 // Expands the tree and selects the node whose key is key, if any.

@@ -56,7 +56,7 @@ class KOVE_API HeadlessBackend : public rt::Backend {
  public:
   HeadlessBackend();
   ~HeadlessBackend() override;
-  void opened(const rt::WindowDef& def, const rt::WindowSnapshot& state) override;
+  void opened(const std::shared_ptr<const rt::WindowDef>& def, const rt::WindowSnapshot& state) override;
   void changed(const rt::WindowChange& change) override;
   void closed(int windowId) override;
   int message(const rt::MessageRequest& request) override;

@@ -21,7 +21,7 @@ class KOVE_API QtBackend : public rt::Backend {
   QtBackend(const QtBackend&) = delete;
   QtBackend& operator=(const QtBackend&) = delete;
 
-  void opened(const rt::WindowDef& def, const rt::WindowSnapshot& state) override;
+  void opened(const std::shared_ptr<const rt::WindowDef>& def, const rt::WindowSnapshot& state) override;
   void changed(const rt::WindowChange& change) override;
   void closed(int windowId) override;
   // Blocks the asking thread until the box is answered on the GUI thread; on the

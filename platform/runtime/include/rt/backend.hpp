@@ -128,7 +128,9 @@ class KOVE_API Backend {
  public:
   Backend();
   virtual ~Backend();
-  virtual void opened(const WindowDef& def, const WindowSnapshot& state) = 0;
+  // def is shared by every window made from it and never changes: a backend keeps
+  // the pointer, never a copy.
+  virtual void opened(const std::shared_ptr<const WindowDef>& def, const WindowSnapshot& state) = 0;
   // One change set per call made on the window, per handled event and per DISPLAY;
   // never sent when nothing changed.
   virtual void changed(const WindowChange& change) = 0;

@@ -1,9 +1,11 @@
 #pragma once
 // A queue of records with its one record buffer, through which every operation
-// works, as the suite's procedures use them. Owned by one thread.
+// works, as the suite's procedures use them. Owned by one thread. Its rows may be
+// shared, immutable, with other queues (share()) until it first changes them.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -44,51 +46,68 @@ class Queue {
 
   // Appends a copy of the buffer; it becomes the current position.
   void add() {
-    rows_.push_back(rec);
+    own().push_back(rec);
     written_.push_back(++version_);
     pointer_ = rows_.size();
   }
   // Copies row pos (1-based) into the buffer.
   int get(std::size_t pos) {
-    if (pos < 1 || pos > rows_.size()) return EntryNotFound;
-    rec = rows_[pos - 1];
+    const std::vector<R>& rows = this->rows();
+    if (pos < 1 || pos > rows.size()) return EntryNotFound;
+    rec = rows[pos - 1];
     pointer_ = pos;
     return NoError;
   }
   // Copies the first row whose field equals the buffer's field (trailing blanks ignored).
   template <class F>
   int get(F R::*key) {
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-      if (detail::sameKey(rows_[i].*key, rec.*key)) return get(i + 1);
+    const std::vector<R>& rows = this->rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (detail::sameKey(rows[i].*key, rec.*key)) return get(i + 1);
     }
     return EntryNotFound;
   }
   // Overwrites the row at the current position with the buffer.
   int put() {
-    if (pointer_ < 1 || pointer_ > rows_.size()) return EntryNotFound;
-    R& row = rows_[pointer_ - 1];
-    if (detail::sameRecord(row, rec)) return NoError;
-    row = rec;
+    if (pointer_ < 1 || pointer_ > records()) return EntryNotFound;
+    // A put that changes nothing leaves shared rows shared.
+    if (detail::sameRecord(rows()[pointer_ - 1], rec)) return NoError;
+    own()[pointer_ - 1] = rec;
     written_[pointer_ - 1] = ++version_;
     return NoError;
   }
-  std::size_t records() const { return rows_.size(); }
+  std::size_t records() const { return rows().size(); }
   // The position of the row last fetched, appended or put; 0 for none.
   std::size_t pointer() const { return pointer_; }
   // Removes every row; the buffer keeps its value.
   void free() {
     rows_.clear();
+    shared_.reset();
     written_.clear();
     ++version_;
     pointer_ = 0;
   }
   // Read access to row pos (1-based) without touching the buffer; pos must exist.
-  const R& at(std::size_t pos) const { return rows_.at(pos - 1); }
+  // A reference lasts until the queue next changes.
+  const R& at(std::size_t pos) const { return rows().at(pos - 1); }
   // Write access to row pos; the row counts as written.
   R& at(std::size_t pos) {
     written_.at(pos - 1) = ++version_;
-    return rows_.at(pos - 1);
+    return own().at(pos - 1);
   }
+
+  // Replaces every row with rows shared with other queues, as if each had been
+  // added (the last one current); the buffer keeps its value. The first change
+  // to a row copies them all into the queue's own.
+  void share(std::shared_ptr<const std::vector<R>> rows) {
+    free();
+    shared_ = std::move(rows);
+    written_.reserve(shared_->size());
+    for (std::size_t i = 0; i < shared_->size(); ++i) written_.push_back(++version_);
+    pointer_ = shared_->size();
+  }
+  // Every row, in order.
+  const std::vector<R>& rows() const { return shared_ ? *shared_ : rows_; }
 
   // Moves on with every row added, written or removed.
   std::uint64_t version() const { return version_; }
@@ -98,11 +117,20 @@ class Queue {
  protected:
   // For a queue that counts some writes of its own apart: row pos written without
   // counting it in writtenVersions(), and the version such a write takes.
-  R& uncounted(std::size_t pos) { return rows_.at(pos - 1); }
+  R& uncounted(std::size_t pos) { return own().at(pos - 1); }
   std::uint64_t nextVersion() { return ++version_; }
 
  private:
-  std::vector<R> rows_;
+  std::vector<R>& own() {
+    if (shared_) {
+      rows_.assign(shared_->begin(), shared_->end());
+      shared_.reset();
+    }
+    return rows_;
+  }
+
+  std::vector<R> rows_;  // the rows, unless shared_ holds them
+  std::shared_ptr<const std::vector<R>> shared_;
   std::vector<std::uint64_t> written_;  // per row
   std::uint64_t version_ = 0;
   std::size_t pointer_ = 0;

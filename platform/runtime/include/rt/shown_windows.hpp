@@ -3,6 +3,7 @@
 // kept after it closes, so controls and rows can be named as the user saw them.
 // One class for every backend that keeps them; not locked: its owner guards it.
 #include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -15,12 +16,12 @@ namespace rt {
 class KOVE_API ShownWindows {
  public:
   struct Shown {
-    WindowDef def;
+    std::shared_ptr<const WindowDef> def;  // shared with the window, never copied
     WindowSnapshot state;  // as last shown
     bool open = true;
   };
 
-  void opened(const WindowDef& def, const WindowSnapshot& state);
+  void opened(std::shared_ptr<const WindowDef> def, const WindowSnapshot& state);
   // False when the window was never opened here.
   bool changed(const WindowChange& change);
   bool closed(int windowId);
