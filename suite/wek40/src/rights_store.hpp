@@ -62,7 +62,8 @@ class RightsStore {
   // a held key's own kept) or revoked: one transaction with its audit record,
   // made only when caller.user is a security administrator (a store file: holds
   // WEK045; a server: its login role is a member of kove_security), else
-  // NotSecurityAdministratorError. Returns the row before and after ("" for
+  // NotSecurityAdministratorError (a store file first records the refusal in a
+  // transaction of its own). Returns the row before and after ("" for
   // none); equal when nothing changed, and then nothing is written.
   virtual RightsChange grantKey(const std::string& user, const std::string& key,
                                 const std::optional<KeyRights>& bytes, const Caller& caller) = 0;

@@ -67,9 +67,11 @@ enum class AuditAction {
   Locked,        // a user locked out after too many failures
   GrantKey,      // a key granted to a user, or its bytes changed, by a security administrator
   RevokeKey,     // a key taken from a user by a security administrator
+  Refused,       // a grant or revoke asked by one who is no security administrator
+                 // (after: what was asked, "grant 1 0 1 0", "grant", "revoke")
 };
-// "save", "load", "password", "failure", "lock", "grant", "revoke": as the store
-// and the history show it.
+// "save", "load", "password", "failure", "lock", "grant", "revoke", "refused":
+// as the store and the history show it.
 KOVE_API const char* auditActionName(AuditAction action);
 
 // One record of the audit, oldest first. Which subject fields are filled
