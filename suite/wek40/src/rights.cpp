@@ -300,6 +300,10 @@ void setStorePassword(const StoreName& store, std::string_view user, const std::
   openStore(store, false)->setPassword(folded(user), password, keyedCaller(caller));
 }
 
+SignOnState storeSignOnState(const StoreName& store, std::string_view user) {
+  return openStore(store, false)->signOnState(folded(user), std::chrono::system_clock::now());
+}
+
 namespace {
 
 // The store opened as admin signs on to it, handed to change with the caller

@@ -9,6 +9,7 @@
 // connection's role, and setPassword() is refused (roles' passwords are the
 // server's, set with ALTER ROLE by its administrator). Both write the audit
 // record of a change in the same transaction as the change.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +74,8 @@ class RightsStore {
   // counts kept) in the store. caller.user is the user signing on.
   virtual SignOnAnswer signOn(const std::string& user, const std::string& password,
                               const SignOnPolicy& policy, const Caller& caller) = 0;
+  // The user's sign-on as it stands at (a server: RightsStoreError).
+  virtual SignOnState signOnState(const std::string& user, std::chrono::system_clock::time_point at) = 0;
   // Sets (or first gives) a user's password and clears their failures, audited.
   virtual void setPassword(const std::string& user, const std::string& password,
                            const Caller& caller) = 0;

@@ -381,6 +381,14 @@ class SqlRightsStore : public SqlAnsweringStore {
     return answer;
   }
 
+  SignOnState signOnState(const std::string& user, std::chrono::system_clock::time_point at) override {
+    std::lock_guard lock(mutex_);
+    const auto rows = db_->run(UserOf, {user});
+    if (rows.empty()) return {};
+    const std::string& until = rows.front().at(3);
+    return {true, until > utcText(at) ? until : ""};
+  }
+
   void setPassword(const std::string& user, const std::string& password,
                    const Caller& caller) override {
     if (password.empty()) throw RightsStoreError("a password cannot be empty");
