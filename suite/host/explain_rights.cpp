@@ -156,6 +156,20 @@ const char* choiceName(contract::ControlChoice c) {
   return "unrestricted";
 }
 
+// Whether the user can sign on at all: a store file's own state, as the
+// sign-on reads it; a server's and a rights file's are not ours to tell.
+std::string signOnLine(const Source& source, const std::string& user) {
+  std::string text = "sign-on: ";
+  if (!source.textFile.empty()) return text + "not checked (a rights file holds no passwords)\n";
+  if (source.store.kind == wek40::StoreKind::Server)
+    return text + "the server's (the user signs on as a login role of it)\n";
+  const wek40::SignOnState state = wek40::storeSignOnState(source.store, user);
+  if (!state.passwordSet) return text + "refused, no password set (kove-host --set-password gives one)\n";
+  if (!state.lockedUntil.empty())
+    return text + "refused, password set, locked until " + state.lockedUntil + " UTC after failed sign-ons\n";
+  return text + "password set, not locked\n";
+}
+
 std::string optionWhy(const Explanation::Option& o, const Evidence& report) {
   const contract::OptionDecision& d = o.decision;
   if (!d.branchGranted) return "its branch's key " + utf8(o.branchKey) + " is not granted";
@@ -173,7 +187,7 @@ std::string explanationText(const std::string& userUtf8, const std::string& grou
   const bool checksOn = m.perOptionSwitch == '1';
   std::string text = "user " + rt::printable(userUtf8) + ", group " + (group.empty() ? "(none)" : utf8(group)) +
                      ", rights of " + rt::printable(source.label) + ", request " + std::to_string(source.request) +
-                     '\n';
+                     '\n' + signOnLine(source, source.session.usuario);
   text += "menu " + utf8(menuKey) + ": " + (m.opens ? "opens" : "does not open") + ", key " +
           report.grant(menuKey, m.opens);
   if (m.opens)

@@ -112,7 +112,7 @@ run_cases() {
     [ "$(wc -l < menu.rows)" -eq "$count" ] || fail "$what: the menu shows $(wc -l < menu.rows) rows, not $count"
     diff menu.rows explained.rows > rows.diff || fail "$what: rows differ (menu < > explained): $(cat rows.diff)"
     if [ "$opens" = yes ]; then
-      grep -q '^menu Kove:TreeApp: opens, key granted' explained.out || fail "$what: $(sed -n 2p explained.out)"
+      grep -q '^menu Kove:TreeApp: opens, key granted' explained.out || fail "$what: $(sed -n 3p explained.out)"
       menu_controls menu.out > menu.controls
       explained_controls explained.out > explained.controls
       [ "$(wc -l < menu.controls)" -eq 5 ] || fail "$what: controls: $(cat menu.controls)"
@@ -120,7 +120,7 @@ run_cases() {
         || fail "$what: controls differ (menu < > explained): $(cat controls.diff)"
     else
       grep -q '^menu Kove:TreeApp: does not open, key not granted$' explained.out \
-        || fail "$what: $(sed -n 2p explained.out)"
+        || fail "$what: $(sed -n 3p explained.out)"
       grep -q '^GlobalResponse' menu.out || fail "$what: the menu did not refuse: $(cat menu.out)"
     fi
   done
@@ -151,10 +151,35 @@ grep -q '^?Button1  *-  *unrestricted  *as it is  *not asked: per-option checks 
 grep -q '^30  *yes  *3  *Generar Ayuda sobre\.\.\.  *HUP:GENAYUDA  *per-option checks off$' explained.out \
   || fail "an option with checks off: $(grep '^30 ' explained.out)"
 
+# Whether the user can sign on at all, as the sign-on reads the store file: a
+# password set or not, a lock and until when (the one its audit records). A
+# server's sign-on is its own.
+if [ "$kind" = file ]; then
+  { cat checks-off.ini; printf '[user elena]\nallow = ZAPLO\n'; } > with-elena.ini
+  load with-elena.ini
+  printf '[glo]\nusuario = carla\n[rights]\n%s\n[signon]\ndeny = 1\n' "$rights" > carla.ini
+  printf 'open\n' > open.kvs
+  if KOVE_PASSWORD=mala "$host" --script open.kvs --config carla.ini > /dev/null 2>&1; then fail "a wrong password signed on"; fi
+  until=$("$host" --rights-history --user carla --store rights.db | awk -F '\t' '$5 == "lock" { print substr($12, 7) }')
+  [ -n "$until" ] || fail "carla was not locked"
+  signon_cases="ana|sign-on: password set, not locked
+elena|sign-on: refused, no password set (kove-host --set-password gives one)
+carla|sign-on: refused, password set, locked until $until UTC after failed sign-ons"
+else
+  signon_cases="ana|sign-on: the server's (the user signs on as a login role of it)"
+fi
+echo "$signon_cases" | while IFS='|' read -r user line; do
+  PGUSER=ana PGPASSWORD=clave "$host" --explain-rights "$user" --config session.ini > signon.out \
+    || fail "--explain-rights $user"
+  [ "$(sed -n 2p signon.out)" = "$line" ] || fail "$user's sign-on: '$(sed -n 2p signon.out)', not '$line'"
+done
+
 # A text rights file: the same answers, each said with the line that gives it.
 if [ "$kind" = file ]; then
   rights="file = $dir/checks-on.ini"
   run_cases "rights file" "$cases_on"
+  grep -qxF 'sign-on: not checked (a rights file holds no passwords)' explained.out \
+    || fail "rights file: $(sed -n 2p explained.out)"
   for line in 'menu Kove:TreeApp: opens, key granted at line 12, bytes 0 0 0 1 (A_ADI A_MOD A_BOR A_VERONLY)' \
       'per-option checks: on (LEERSPR Kove:TreeApp answers "1", set at line 15)'; do
     grep -qxF "$line" explained.out || fail "rights file: no line '$line': $(head -3 explained.out)"

@@ -62,6 +62,7 @@ as demo clave-demo 0 'key\tCONSULTA\tZAPLO\tchanged\t0 0 0 0 -> 1 0 1 0' --grant
 as demo clave-demo 0 'no change: CONSULTA holds ZAPLO with 1 0 1 0' --grant consulta ZAPLO
 as consulta clave-consulta 3 'security administrator' --grant consulta WEK045
 as consulta clave-consulta 3 'security administrator' --revoke demo WEK045
+as consulta clave-consulta 3 'security administrator' --grant consulta ZAPLO 1 1 1 1
 as demo clave-demo 2 "no option of the menu asks for the key 'NOMINA:PAGOS': give --any-key" --grant consulta NOMINA:PAGOS
 as demo clave-demo 0 'key\tCONSULTA\tNOMINA:PAGOS\tgranted\t0 0 0 1' --grant consulta NOMINA:PAGOS 0 0 0 1 --any-key
 as demo clave-demo 2 "bad byte '256' (0 to 255)" --grant consulta ZAPLO 1 256 1 0
@@ -87,9 +88,24 @@ printf '%s\n' 'DEMO	kove-host --grant	grant	CONSULTA	ZAPLO		0 0 0 0' \
   'DEMO	kove-host --grant	grant	CONSULTA	ZAPLO	0 0 0 0	1 0 1 0' \
   'DEMO	kove-host --grant	grant	CONSULTA	NOMINA:PAGOS		0 0 0 1' \
   'DEMO	kove-host --revoke	revoke	CONSULTA	ZAPLO	1 0 1 0	' | cmp - changes || fail "the audit: $(cat changes)"
-failures=0
-[ "$backend" = file ] && failures=1
-[ "$(records)" = $((before + 4 + failures)) ] || fail "the audit holds other records: $("$host" --rights-history --config demo.ini)"
+# The refused ones: a store file records who asked what, from where, as the
+# history shows it; a server refuses in the transaction it rolls back, so it
+# keeps nothing of them (the client's system log does).
+"$host" --rights-history --config demo.ini | awk -F '\t' '$5 == "refused"' > refused
+if [ "$backend" = file ]; then
+  awk -F '\t' -v m="$machine" '$3 != m { exit 1 }' refused || fail "a refusal does not say where from: $(cat refused)"
+  cut -f 2,4,5,9- refused > asked
+  printf '%s\n' 'CONSULTA	kove-host --grant	refused	CONSULTA	WEK045		grant' \
+    'CONSULTA	kove-host --revoke	refused	DEMO	WEK045		revoke' \
+    'CONSULTA	kove-host --grant	refused	CONSULTA	ZAPLO		grant 1 1 1 1' | cmp - asked || fail "the refusals: $(cat asked)"
+  "$host" --rights-history --user consulta --config demo.ini | grep -q '	refused	.*	DEMO	WEK045		revoke$' ||
+    fail "--rights-history --user does not show the refused revoke"
+  others=$((1 + 3))  # the failed sign-on, the refusals
+else
+  [ ! -s refused ] || fail "the server kept a refusal: $(cat refused)"
+  others=0
+fi
+[ "$(records)" = $((before + 4 + others)) ] || fail "the audit holds other records: $("$host" --rights-history --config demo.ini)"
 
 # A change whose audit record cannot be written is not made. On a store file
 # the rollback of every statement is tested where a connection can be made to fail.

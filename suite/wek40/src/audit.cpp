@@ -7,10 +7,12 @@
 #include <array>
 #include <utility>
 
+#include "rights_difference.hpp"
+
 namespace wek40 {
 namespace {
 
-constexpr std::array<std::pair<AuditAction, const char*>, 7> actionNames{{
+constexpr std::array<std::pair<AuditAction, const char*>, 8> actionNames{{
     {AuditAction::SaveControls, "save"},
     {AuditAction::LoadRights, "load"},
     {AuditAction::SetPassword, "password"},
@@ -18,6 +20,7 @@ constexpr std::array<std::pair<AuditAction, const char*>, 7> actionNames{{
     {AuditAction::Locked, "lock"},
     {AuditAction::GrantKey, "grant"},
     {AuditAction::RevokeKey, "revoke"},
+    {AuditAction::Refused, "refused"},
 }};
 
 std::string hostName() {
@@ -38,6 +41,11 @@ std::optional<AuditAction> auditActionNamed(std::string_view name) {
   for (const auto& [a, n] : actionNames)
     if (n == name) return a;
   return std::nullopt;
+}
+
+std::string keyChangeAsked(bool revoking, const std::optional<KeyRights>& bytes) {
+  if (revoking) return "revoke";
+  return bytes ? "grant " + bytesText(*bytes) : "grant";
 }
 
 Caller callerNow(const std::string& user, const std::string& program) {

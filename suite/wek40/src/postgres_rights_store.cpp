@@ -215,6 +215,10 @@ class PostgresRightsStore : public SqlAnsweringStore {
     return !rows.empty() && folded(rows.front().at(0)) == user ? SignOnAnswer::Accepted : SignOnAnswer::Refused;
   }
 
+  SignOnState signOnState(const std::string&, std::chrono::system_clock::time_point) override {
+    throw RightsStoreError(db_->name() + ": the sign-on is the server's: each user signs on as a login role");
+  }
+
   void setPassword(const std::string& user, const std::string&, const Caller&) override {
     throw RightsStoreError(db_->name() + ": passwords are the server's: its administrator sets " + user +
                            "'s with ALTER ROLE ... PASSWORD (psql: \\password)");

@@ -11,12 +11,14 @@
 #include "denta/session.hpp"
 #include "postgres_connection.hpp"
 #include "postgres_rights_store.hpp"
+#include "audit.hpp"
 #include "rights_difference.hpp"
 #include "rights_store.hpp"
 #include "rt/journal.hpp"
 #include "sql_rights_store.hpp"
 #include "sqlite_connection.hpp"
 #include "rt/text.hpp"
+#include "sign_on_log.hpp"
 #include "store_file.hpp"
 #include "wek40/wek40.hpp"
 
@@ -298,18 +300,33 @@ void setStorePassword(const StoreName& store, std::string_view user, const std::
   openStore(store, false)->setPassword(folded(user), password, keyedCaller(caller));
 }
 
+SignOnState storeSignOnState(const StoreName& store, std::string_view user) {
+  return openStore(store, false)->signOnState(folded(user), std::chrono::system_clock::now());
+}
+
 namespace {
 
 // The store opened as admin signs on to it, handed to change with the caller
-// as the store keeps users.
+// as the store keeps users. A caller who is no security administrator is told
+// to the system log: a server refuses in the transaction it rolls back, so the
+// client's log is the one that keeps it (a store file audits it as well).
 template <class Change>
-RightsChange asAdministrator(const StoreName& store, const Administrator& admin, Change&& change) {
+RightsChange asAdministrator(const StoreName& store, const Administrator& admin, const CheckedGrant& grant,
+                             bool revoking, Change&& change) {
   const Caller caller = keyedCaller(admin.caller);
+  const auto logged = [&](auto&& run) {
+    try {
+      return run();
+    } catch (const NotSecurityAdministratorError&) {
+      logRefusedKeyChange(caller, keyChangeAsked(revoking, grant.bytes), grant.user, grant.key);
+      throw;
+    }
+  };
   if (store.kind == StoreKind::Server) {
     StoreName login = store;
     login.login = {admin.caller.user, admin.password};
     try {
-      return change(*openStore(login, false), caller);
+      return logged([&] { return change(*openStore(login, false), caller); });
     } catch (const ServerSignOnRefused& e) {
       throw SignOnRefusedError(SignOnAnswer::Refused, e.what());
     }
@@ -319,7 +336,7 @@ RightsChange asAdministrator(const StoreName& store, const Administrator& admin,
   const SignOnAnswer answer = opened->signOn(caller.user, admin.password, admin.policy, caller);
   if (answer == SignOnAnswer::Locked) throw SignOnRefusedError(answer, "locked after too many failed sign-ons");
   if (answer != SignOnAnswer::Accepted) throw SignOnRefusedError(answer, "wrong user or password");
-  return change(*opened, caller);
+  return logged([&] { return change(*opened, caller); });
 }
 
 }  // namespace
@@ -330,7 +347,7 @@ void checkKeyGrant(const KeyGrant& grant, bool revoking) {
 
 RightsChange grantKey(const StoreName& store, const Administrator& admin, const KeyGrant& grant) {
   const CheckedGrant checked = checkedGrant(grant);
-  return asAdministrator(store, admin, [&](RightsStore& opened, const Caller& caller) {
+  return asAdministrator(store, admin, checked, false, [&](RightsStore& opened, const Caller& caller) {
     return opened.grantKey(checked.user, checked.key, checked.bytes, caller);
   });
 }
@@ -338,7 +355,7 @@ RightsChange grantKey(const StoreName& store, const Administrator& admin, const 
 RightsChange revokeKey(const StoreName& store, const Administrator& admin, const KeyGrant& grant) {
   checkKeyGrant(grant, true);
   const CheckedGrant checked = checkedGrant(grant);
-  return asAdministrator(store, admin, [&](RightsStore& opened, const Caller& caller) {
+  return asAdministrator(store, admin, checked, true, [&](RightsStore& opened, const Caller& caller) {
     return opened.revokeKey(checked.user, checked.key, caller);
   });
 }

@@ -9,6 +9,7 @@
 // connection's role, and setPassword() is refused (roles' passwords are the
 // server's, set with ALTER ROLE by its administrator). Both write the audit
 // record of a change in the same transaction as the change.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,7 +63,8 @@ class RightsStore {
   // a held key's own kept) or revoked: one transaction with its audit record,
   // made only when caller.user is a security administrator (a store file: holds
   // WEK045; a server: its login role is a member of kove_security), else
-  // NotSecurityAdministratorError. Returns the row before and after ("" for
+  // NotSecurityAdministratorError (a store file first records the refusal in a
+  // transaction of its own). Returns the row before and after ("" for
   // none); equal when nothing changed, and then nothing is written.
   virtual RightsChange grantKey(const std::string& user, const std::string& key,
                                 const std::optional<KeyRights>& bytes, const Caller& caller) = 0;
@@ -72,6 +74,8 @@ class RightsStore {
   // counts kept) in the store. caller.user is the user signing on.
   virtual SignOnAnswer signOn(const std::string& user, const std::string& password,
                               const SignOnPolicy& policy, const Caller& caller) = 0;
+  // The user's sign-on as it stands at (a server: RightsStoreError).
+  virtual SignOnState signOnState(const std::string& user, std::chrono::system_clock::time_point at) = 0;
   // Sets (or first gives) a user's password and clears their failures, audited.
   virtual void setPassword(const std::string& user, const std::string& password,
                            const Caller& caller) = 0;

@@ -25,4 +25,11 @@ void logLockout(const std::string& user, const Caller& caller, const std::string
          printable(user).c_str(), until.c_str(), printable(caller.machine).c_str());
 }
 
+void logRefusedKeyChange(const Caller& caller, const std::string& asked, const std::string& user,
+                         const std::string& key) {
+  syslog(LOG_AUTHPRIV | LOG_WARNING, "kove: %s of %s to %s refused for %s on %s (%s): not a security administrator",
+         asked.c_str(), printable(key).c_str(), printable(user).c_str(), printable(caller.user).c_str(),
+         printable(caller.machine).c_str(), printable(caller.program).c_str());
+}
+
 }  // namespace wek40

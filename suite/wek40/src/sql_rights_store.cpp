@@ -324,13 +324,15 @@ class SqlRightsStore : public SqlAnsweringStore {
 
   RightsChange grantKey(const std::string& user, const std::string& key, const std::optional<KeyRights>& bytes,
                         const Caller& caller) override {
-    return changeKey(user, key, caller, [&](const std::optional<KeyRights>& held) {
-      return std::optional<KeyRights>(bytes.value_or(held.value_or(KeyRights{})));
-    });
+    return changeKey(user, key, caller, keyChangeAsked(false, bytes),
+                     [&](const std::optional<KeyRights>& held) {
+                       return std::optional<KeyRights>(bytes.value_or(held.value_or(KeyRights{})));
+                     });
   }
 
   RightsChange revokeKey(const std::string& user, const std::string& key, const Caller& caller) override {
-    return changeKey(user, key, caller, [](const std::optional<KeyRights>&) { return std::optional<KeyRights>{}; });
+    return changeKey(user, key, caller, keyChangeAsked(true, std::nullopt),
+                     [](const std::optional<KeyRights>&) { return std::optional<KeyRights>{}; });
   }
 
   SignOnAnswer signOn(const std::string& user, const std::string& password, const SignOnPolicy& policy,
@@ -379,6 +381,14 @@ class SqlRightsStore : public SqlAnsweringStore {
     return answer;
   }
 
+  SignOnState signOnState(const std::string& user, std::chrono::system_clock::time_point at) override {
+    std::lock_guard lock(mutex_);
+    const auto rows = db_->run(UserOf, {user});
+    if (rows.empty()) return {};
+    const std::string& until = rows.front().at(3);
+    return {true, until > utcText(at) ? until : ""};
+  }
+
   void setPassword(const std::string& user, const std::string& password,
                    const Caller& caller) override {
     if (password.empty()) throw RightsStoreError("a password cannot be empty");
@@ -419,15 +429,17 @@ class SqlRightsStore : public SqlAnsweringStore {
 
   // The key's row as after(held) has it (nothing: revoked), with its record,
   // in one transaction that first finds the caller a security administrator.
+  // A caller who is none leaves a record of what was asked, in a transaction
+  // of its own: the change's is rolled back.
   template <class After>
-  RightsChange changeKey(const std::string& user, const std::string& key, const Caller& caller, After&& after) {
+  RightsChange changeKey(const std::string& user, const std::string& key, const Caller& caller,
+                         const std::string& asked, After&& after) {
     std::lock_guard lock(mutex_);
     RightsChange change{RightsChange::Kind::KeyRights, "", "", "", user, key, "", ""};
+    bool refused = false;
     inTransaction(*db_, [&] {
-      if (!askKeyRights(*db_, caller.user, std::string(securityKey)))
-        throw NotSecurityAdministratorError(db_->name() + ": " + rt::toUtf8(caller.user) + " does not hold " +
-                                            std::string(securityKey) +
-                                            ": only a security administrator grants or revokes keys");
+      refused = !askKeyRights(*db_, caller.user, std::string(securityKey));
+      if (refused) return;
       const std::optional<KeyRights> held = askKeyRights(*db_, user, key);
       const std::optional<KeyRights> now = after(held);
       change.before = held ? bytesText(*held) : "";
@@ -442,6 +454,12 @@ class SqlRightsStore : public SqlAnsweringStore {
       audit(caller, now ? AuditAction::GrantKey : AuditAction::RevokeKey, {"", "", "", user, key}, change.before,
             change.after);
     });
+    if (refused) {
+      inTransaction(*db_, [&] { audit(caller, AuditAction::Refused, {"", "", "", user, key}, "", asked); });
+      throw NotSecurityAdministratorError(db_->name() + ": " + rt::toUtf8(caller.user) + " does not hold " +
+                                          std::string(securityKey) +
+                                          ": only a security administrator grants or revokes keys");
+    }
     return change;
   }
 

@@ -86,6 +86,9 @@ SignOnAnswer WatchedStore::signOn(const std::string& user, const std::string& pa
                                   const SignOnPolicy& policy, const Caller& caller) {
   return current()->signOn(user, password, policy, caller);
 }
+SignOnState WatchedStore::signOnState(const std::string& user, std::chrono::system_clock::time_point at) {
+  return current()->signOnState(user, at);
+}
 void WatchedStore::setPassword(const std::string& user, const std::string& password,
                                const Caller& caller) {
   current()->setPassword(user, password, caller);

@@ -50,6 +50,7 @@ class WatchedStore : public RightsStore {
   RightsChange revokeKey(const std::string& user, const std::string& key, const Caller& caller) override;
   SignOnAnswer signOn(const std::string& user, const std::string& password, const SignOnPolicy& policy,
                       const Caller& caller) override;
+  SignOnState signOnState(const std::string& user, std::chrono::system_clock::time_point at) override;
   void setPassword(const std::string& user, const std::string& password, const Caller& caller) override;
   std::vector<AuditRecord> history(const AuditFilter& filter) override;
 

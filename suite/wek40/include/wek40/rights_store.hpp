@@ -67,9 +67,11 @@ enum class AuditAction {
   Locked,        // a user locked out after too many failures
   GrantKey,      // a key granted to a user, or its bytes changed, by a security administrator
   RevokeKey,     // a key taken from a user by a security administrator
+  Refused,       // a grant or revoke asked by one who is no security administrator
+                 // (after: what was asked, "grant 1 0 1 0", "grant", "revoke")
 };
-// "save", "load", "password", "failure", "lock", "grant", "revoke": as the store
-// and the history show it.
+// "save", "load", "password", "failure", "lock", "grant", "revoke", "refused":
+// as the store and the history show it.
 KOVE_API const char* auditActionName(AuditAction action);
 
 // One record of the audit, oldest first. Which subject fields are filled
@@ -223,6 +225,16 @@ KOVE_API SignOnAnswer signOnToStore(const StoreName& store, std::string_view use
 // Sets a user's password in a store file; a server's store refuses it.
 KOVE_API void setStorePassword(const StoreName& store, std::string_view user,
                                const std::string& password, const Caller& caller);
+
+// Whether a user of a store file can sign on now, as the sign-on reads it: a
+// user with no password set is refused whatever is typed, a locked one until
+// lockedUntil. Never the hash.
+struct SignOnState {
+  bool passwordSet = false;
+  std::string lockedUntil;  // UTC, "2026-12-29 17:35:00"; "" when not locked now
+};
+// A server's store refuses it (its sign-on is the server's): RightsStoreError.
+KOVE_API SignOnState storeSignOnState(const StoreName& store, std::string_view user);
 // The audit of a store, oldest first.
 KOVE_API std::vector<AuditRecord> rightsHistory(const StoreName& store, const AuditFilter& filter);
 
