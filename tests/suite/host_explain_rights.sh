@@ -9,11 +9,7 @@ set -eu
 host=$1
 source=$2
 kind=$3
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
-XDG_CONFIG_HOME=$dir/xdg XDG_DATA_HOME=$dir/xdg XDG_STATE_HOME=$dir/xdg
-export XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME
+. "$source/tests/suite/host_in_folder.sh"
 fail() { echo "FAILED ($kind): $*" >&2; exit 1; }
 sql() { PGOPTIONS=--client-min-messages=warning psql -X -q -v ON_ERROR_STOP=1 -At -c "$1"; }
 

@@ -6,13 +6,7 @@
 set -eu
 host=$1
 source=$2
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-# The host runs in that folder, its XDG folders in it too: nothing it writes
-# lands in the source tree or the user's home.
-cd "$dir"
-XDG_CONFIG_HOME=$dir/xdg XDG_DATA_HOME=$dir/xdg XDG_STATE_HOME=$dir/xdg
-export XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME
+. "$source/tests/suite/host_in_folder.sh"
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
 "$host" --load-rights "$source/config/demo-rights.ini" --store "$dir/a.db" --dry-run > "$dir/out"
