@@ -39,6 +39,8 @@ bool ListRows::operator==(const std::vector<ListRow>& other) const {
 
 ListRows::Builder::Builder(ListRows before, std::size_t count) : before_(std::move(before)) {
   rows_.reserve(count);
+  // A list read for the first time is all new rows.
+  if (before_.empty()) fresh_->reserve(count);
 }
 
 void ListRows::Builder::keep(std::size_t i, std::size_t count) {
@@ -48,16 +50,31 @@ void ListRows::Builder::keep(std::size_t i, std::size_t count) {
 
 void ListRows::Builder::add(ListRow row) {
   fresh_->push_back(std::move(row));
-  rows_.push_back(&fresh_->back());
+  placeFresh();
+}
+
+ListRow& ListRows::Builder::addCopy(const ListRow& row) {
+  ListRow& copy = fresh_->emplace_back(row);
+  placeFresh();
+  return copy;
+}
+
+void ListRows::Builder::placeFresh() {
+  // The new rows are one block grown as a vector: their places are filled once it
+  // has stopped moving.
+  freshAt_.push_back(rows_.size());
+  rows_.push_back(nullptr);
 }
 
 ListRows ListRows::Builder::finish() {
   auto version = std::make_shared<Version>();
   std::size_t held = fresh_->size();
   for (const auto& b : before_.version_->blocks) held += b->size();
+  for (std::size_t i = 0; i < freshAt_.size(); ++i) rows_[freshAt_[i]] = &(*fresh_)[i];
   if (wasteful(held, rows_.size())) {
     // Every row into one new block.
     auto all = std::make_shared<Block>();
+    all->reserve(rows_.size());
     for (const ListRow*& row : rows_) row = &all->emplace_back(*row);
     fresh_ = std::move(all);
   } else {
@@ -74,8 +91,6 @@ std::uint64_t ListSource::version() const { return 0; }
 
 std::span<const std::uint64_t> ListSource::rowVersions() const { return {}; }
 
-std::span<const std::uint64_t> ListSource::levelVersions() const { return {}; }
-
-LONG ListSource::rowLevel(std::size_t pos) const { return row(pos).level; }
+std::span<const ListSource::LevelWrite> ListSource::levelWrites() const { return {}; }
 
 }  // namespace rt

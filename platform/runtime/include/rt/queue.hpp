@@ -84,6 +84,8 @@ class Queue {
   }
   // Read access to row pos (1-based) without touching the buffer; pos must exist.
   const R& at(std::size_t pos) const { return rows_.at(pos - 1); }
+  // Every row in order (row pos at pos - 1), for a loop that reads them all.
+  std::span<const R> all() const { return rows_; }
   // Write access to row pos; the row counts as written.
   R& at(std::size_t pos) {
     written_.at(pos - 1) = ++version_;
