@@ -37,10 +37,10 @@ bool ListRows::operator==(const std::vector<ListRow>& other) const {
   return std::equal(begin(), end(), other.begin(), other.end());
 }
 
-ListRows::Builder::Builder(ListRows before, std::size_t count) : before_(std::move(before)) {
+ListRows::Builder::Builder(ListRows before, std::size_t count)
+    // A list read for the first time is all new rows.
+    : before_(std::move(before)), fresh_(std::make_shared<Block>(before_.empty() ? count : 0)) {
   rows_.reserve(count);
-  // A list read for the first time is all new rows.
-  if (before_.empty()) fresh_->reserve(count);
 }
 
 void ListRows::Builder::keep(std::size_t i, std::size_t count) {
@@ -48,34 +48,22 @@ void ListRows::Builder::keep(std::size_t i, std::size_t count) {
   rows_.insert(rows_.end(), first, first + static_cast<std::ptrdiff_t>(count));
 }
 
-void ListRows::Builder::add(ListRow row) {
-  fresh_->push_back(std::move(row));
-  placeFresh();
-}
+void ListRows::Builder::add(ListRow row) { rows_.push_back(&fresh_->add(std::move(row))); }
 
 ListRow& ListRows::Builder::addCopy(const ListRow& row) {
-  ListRow& copy = fresh_->emplace_back(row);
-  placeFresh();
+  ListRow& copy = fresh_->add(row);
+  rows_.push_back(&copy);
   return copy;
-}
-
-void ListRows::Builder::placeFresh() {
-  // The new rows are one block grown as a vector: their places are filled once it
-  // has stopped moving.
-  freshAt_.push_back(rows_.size());
-  rows_.push_back(nullptr);
 }
 
 ListRows ListRows::Builder::finish() {
   auto version = std::make_shared<Version>();
   std::size_t held = fresh_->size();
   for (const auto& b : before_.version_->blocks) held += b->size();
-  for (std::size_t i = 0; i < freshAt_.size(); ++i) rows_[freshAt_[i]] = &(*fresh_)[i];
   if (wasteful(held, rows_.size())) {
     // Every row into one new block.
-    auto all = std::make_shared<Block>();
-    all->reserve(rows_.size());
-    for (const ListRow*& row : rows_) row = &all->emplace_back(*row);
+    auto all = std::make_shared<Block>(rows_.size());
+    for (const ListRow*& row : rows_) row = &all->add(*row);
     fresh_ = std::move(all);
   } else {
     version->blocks = before_.version_->blocks;

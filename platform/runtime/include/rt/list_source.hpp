@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rt/export.hpp"
@@ -99,7 +100,28 @@ class KOVE_API ListRows {
   bool operator==(const std::vector<ListRow>& other) const;
 
  private:
-  using Block = std::vector<ListRow>;  // never grows once a version points into it
+  // Rows that never move once made, in chunks each twice the size of the one before:
+  // few allocations, and nothing moved as it grows.
+  class Block {
+   public:
+    explicit Block(std::size_t first = 0) : next_(first > 16 ? first : 16) {}
+    template <class Row>
+    ListRow& add(Row&& row) {
+      if (chunks_.empty() || chunks_.back().size() == chunks_.back().capacity()) {
+        chunks_.emplace_back().reserve(next_);
+        next_ *= 2;
+      }
+      ++size_;
+      return chunks_.back().emplace_back(std::forward<Row>(row));
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+   private:
+    std::vector<std::vector<ListRow>> chunks_;
+    std::size_t next_;  // the size of the next chunk
+    std::size_t size_ = 0;
+  };
   struct Version {
     std::vector<const ListRow*> rows;
     std::vector<std::shared_ptr<const Block>> blocks;  // where the rows live
@@ -123,12 +145,9 @@ class KOVE_API ListRows::Builder {
   ListRows finish();
 
  private:
-  void placeFresh();  // the next place, for the block's last row
-
   ListRows before_;
-  std::vector<const ListRow*> rows_;  // a new row's place holds nothing until finish()
-  std::shared_ptr<Block> fresh_ = std::make_shared<Block>();
-  std::vector<std::size_t> freshAt_;  // where in rows_ each new row goes
+  std::vector<const ListRow*> rows_;
+  std::shared_ptr<Block> fresh_;
 };
 
 class KOVE_API ListSource {
