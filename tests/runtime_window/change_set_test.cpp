@@ -124,17 +124,13 @@ class CountedRows : public rt::ListSource {
   std::span<const std::uint64_t> rowVersions() const override {
     return keepsRowVersions ? std::span<const std::uint64_t>(written_) : std::span<const std::uint64_t>();
   }
-  std::span<const std::uint64_t> levelVersions() const override { return levelWritten_; }
-  LONG rowLevel(std::size_t pos) const override {
-    ++levelReads;
-    return rows_.at(pos - 1).level;
-  }
+  std::span<const LevelWrite> levelWrites() const override { return levelWritten_; }
 
   // Writes the level of row pos alone, counted apart.
   void writeLevel(std::size_t pos, LONG level) {
     rows_.at(pos - 1).level = level;
     levelWritten_.resize(rows_.size());
-    levelWritten_.at(pos - 1) = ++version_;
+    levelWritten_.at(pos - 1) = {++version_, level};
   }
 
   void write(std::size_t pos, rt::ListRow r, bool append = false) {
@@ -148,13 +144,12 @@ class CountedRows : public rt::ListSource {
     }
   }
   mutable std::size_t reads = 0;
-  mutable std::size_t levelReads = 0;
   bool keepsRowVersions = true;
 
  private:
   std::vector<rt::ListRow> rows_;
   std::vector<std::uint64_t> written_;
-  std::vector<std::uint64_t> levelWritten_;
+  std::vector<LevelWrite> levelWritten_;
   std::uint64_t version_ = 0;
 };
 
@@ -214,13 +209,13 @@ TEST_F(CountedSource, ARowWhoseTextStaysKeepsTheTextItHeld) {
   EXPECT_EQ(after[6].text, "una fila cuyo texto no cabe en la fila misma");
 }
 
-// Rows whose level alone was written since the list read them: only that level is
-// read again, the rest of the row the list holds stays; a row also written whole
-// since is read whole.
+// Rows whose level alone was written since the list read them: the list takes the
+// level the source wrote and keeps the rest of the row it holds, reading nothing of
+// it; a row also written whole since is read whole.
 struct LevelWriteCase {
   const char* name;
   void (*write)(CountedRows&);
-  std::size_t reads, levelReads;
+  std::size_t reads;  // rows read whole
   std::vector<rt::RowRange> sent;  // none: no change set
   rt::ListRow row7;
 };
@@ -235,7 +230,6 @@ TEST_P(LevelWrites, OnlyTheLevelIsReadAgain) {
   c.write(source);
   w->display();
   EXPECT_EQ(source.reads, c.reads);
-  EXPECT_EQ(source.levelReads, c.levelReads);
   if (c.sent.empty()) {
     EXPECT_TRUE(shown->changes().empty());
   } else {
@@ -254,27 +248,27 @@ TEST_P(LevelWrites, OnlyTheLevelIsReadAgain) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelWrites,
     ::testing::Values(
-        LevelWriteCase{"LevelAlone", [](CountedRows& s) { s.writeLevel(7, -2); }, 0, 1,
+        LevelWriteCase{"LevelAlone", [](CountedRows& s) { s.writeLevel(7, -2); }, 0,
                        {{Kind::Changed, 7, 1}}, row("fila 7", -2)},
         LevelWriteCase{"LevelWrittenTwice",
                        [](CountedRows& s) {
                          s.writeLevel(7, -2);
                          s.writeLevel(7, 3);
                        },
-                       0, 1, {{Kind::Changed, 7, 1}}, row("fila 7", 3)},
-        LevelWriteCase{"LevelAsHeld", [](CountedRows& s) { s.writeLevel(7, 1); }, 0, 1, {}, row("fila 7", 1)},
+                       0, {{Kind::Changed, 7, 1}}, row("fila 7", 3)},
+        LevelWriteCase{"LevelAsHeld", [](CountedRows& s) { s.writeLevel(7, 1); }, 0, {}, row("fila 7", 1)},
         LevelWriteCase{"WholeThenLevel",
                        [](CountedRows& s) {
                          s.write(7, row("siete"));
                          s.writeLevel(7, -2);
                        },
-                       1, 0, {{Kind::Changed, 7, 1}}, row("siete", -2)},
+                       1, {{Kind::Changed, 7, 1}}, row("siete", -2)},
         LevelWriteCase{"LevelThenWhole",
                        [](CountedRows& s) {
                          s.writeLevel(7, -2);
                          s.write(7, row("siete", 3));
                        },
-                       1, 0, {{Kind::Changed, 7, 1}}, row("siete", 3)}),
+                       1, {{Kind::Changed, 7, 1}}, row("siete", 3)}),
     testing_support::CaseName{});
 
 }  // namespace

@@ -2,12 +2,6 @@
 
 namespace kove {
 
-void MenuTree::setLevel(std::size_t pos, LONG level) {
-  uncounted(pos).LEVEL = level;
-  if (levelWritten_.size() < pos) levelWritten_.resize(records());
-  levelWritten_[pos - 1] = nextVersion();
-}
-
 std::size_t MenuTree::rowCount() const { return records(); }
 
 rt::SourceRow MenuTree::row(std::size_t pos) const {
@@ -22,8 +16,6 @@ std::uint64_t MenuTree::version() const { return Queue::version(); }
 
 std::span<const std::uint64_t> MenuTree::rowVersions() const { return writtenVersions(); }
 
-std::span<const std::uint64_t> MenuTree::levelVersions() const { return levelWritten_; }
-
-LONG MenuTree::rowLevel(std::size_t pos) const { return at(pos).LEVEL; }
+std::span<const rt::ListSource::LevelWrite> MenuTree::levelWrites() const { return levelWritten_; }
 
 }  // namespace kove

@@ -1,6 +1,7 @@
 // Expand, collapse and reveal: they change the sign of QPRC:LEVEL only, never a
 // depth, a text or the order of the nodes.
 #include <cstdlib>
+#include <span>
 
 #include "kove/fields.hpp"
 #include "kove/tree_navigation.hpp"
@@ -11,24 +12,26 @@ namespace kove {
 // queue's position as a get and put of every node would (the last node): only the
 // levels whose sign changes are written, so the lists read those levels alone.
 void ExpandAll(MenuTree& tree) {
-  const std::size_t count = tree.records();
-  const MenuTree& nodes = tree;
-  for (std::size_t i = 1; i <= count; ++i) {
-    if (nodes.at(i).LEVEL < 0) tree.setLevel(i, -nodes.at(i).LEVEL);
+  std::span<const QPRC> nodes = tree.all();
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (nodes[i].LEVEL >= 0) continue;
+    tree.setLevel(i + 1, -nodes[i].LEVEL);
+    nodes = tree.all();  // the first write takes shared rows into the tree's own
   }
-  tree.get(count);
+  tree.get(nodes.size());
 }
 
 void CloseBranches(MenuTree& tree) {
-  const std::size_t count = tree.records();
-  const MenuTree& nodes = tree;
-  for (std::size_t i = 1; i <= count; ++i) {
+  std::span<const QPRC> nodes = tree.all();
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
     // Past the last node the next depth is 0, so the last node never counts as
     // having children.
-    const LONG nextDepth = i < count ? std::abs(nodes.at(i + 1).LEVEL) : 0;
-    const LONG depth = std::abs(nodes.at(i).LEVEL);
+    const LONG nextDepth = i + 1 < nodes.size() ? std::abs(nodes[i + 1].LEVEL) : 0;
+    const LONG depth = std::abs(nodes[i].LEVEL);
     const LONG level = depth >= nextDepth ? depth : -depth;
-    if (nodes.at(i).LEVEL != level) tree.setLevel(i, level);
+    if (nodes[i].LEVEL == level) continue;
+    tree.setLevel(i + 1, level);
+    nodes = tree.all();
   }
 }
 

@@ -37,7 +37,9 @@ bool ListRows::operator==(const std::vector<ListRow>& other) const {
   return std::equal(begin(), end(), other.begin(), other.end());
 }
 
-ListRows::Builder::Builder(ListRows before, std::size_t count) : before_(std::move(before)) {
+ListRows::Builder::Builder(ListRows before, std::size_t count)
+    // A list read for the first time is all new rows.
+    : before_(std::move(before)), fresh_(std::make_shared<Block>(before_.empty() ? count : 0)) {
   rows_.reserve(count);
 }
 
@@ -46,9 +48,12 @@ void ListRows::Builder::keep(std::size_t i, std::size_t count) {
   rows_.insert(rows_.end(), first, first + static_cast<std::ptrdiff_t>(count));
 }
 
-void ListRows::Builder::add(ListRow row) {
-  fresh_->push_back(std::move(row));
-  rows_.push_back(&fresh_->back());
+void ListRows::Builder::add(ListRow row) { rows_.push_back(&fresh_->add(std::move(row))); }
+
+ListRow& ListRows::Builder::addCopy(const ListRow& row) {
+  ListRow& copy = fresh_->add(row);
+  rows_.push_back(&copy);
+  return copy;
 }
 
 ListRows ListRows::Builder::finish() {
@@ -57,8 +62,8 @@ ListRows ListRows::Builder::finish() {
   for (const auto& b : before_.version_->blocks) held += b->size();
   if (wasteful(held, rows_.size())) {
     // Every row into one new block.
-    auto all = std::make_shared<Block>();
-    for (const ListRow*& row : rows_) row = &all->emplace_back(*row);
+    auto all = std::make_shared<Block>(rows_.size());
+    for (const ListRow*& row : rows_) row = &all->add(*row);
     fresh_ = std::move(all);
   } else {
     version->blocks = before_.version_->blocks;
@@ -74,8 +79,6 @@ std::uint64_t ListSource::version() const { return 0; }
 
 std::span<const std::uint64_t> ListSource::rowVersions() const { return {}; }
 
-std::span<const std::uint64_t> ListSource::levelVersions() const { return {}; }
-
-LONG ListSource::rowLevel(std::size_t pos) const { return row(pos).level; }
+std::span<const ListSource::LevelWrite> ListSource::levelWrites() const { return {}; }
 
 }  // namespace rt

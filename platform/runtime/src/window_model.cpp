@@ -97,34 +97,35 @@ void Window::Impl::readRows(ControlModel& c, const ControlModel* fresh) {
   // Read in one go: asking row by row cost a call for each of the rows that stayed.
   const std::span<const std::uint64_t> written = source.rowVersions();
   const bool counted = version != 0 && written.size() == count;
-  const std::span<const std::uint64_t> levels =
-      counted ? source.levelVersions() : std::span<const std::uint64_t>();
+  const std::span<const ListSource::LevelWrite> levels =
+      counted ? source.levelWrites() : std::span<const ListSource::LevelWrite>();
   ListRows::Builder next(old, count);
   bool differs = count != old.size();
   std::size_t run = 0;  // the held rows from here on stay, up to the next change
-  const auto replace = [&](std::size_t i, ListRow row) {
+  // Row i differs from the one held: the held rows before it are kept, and the
+  // caller adds the new one.
+  const auto changedAt = [&](std::size_t i) {
     next.keep(run, i - run);
-    next.add(std::move(row));
     markChanged(c.unsentRows, i + 1);
     differs = true;
     run = i + 1;
   };
   for (std::size_t i = 0; i < common; ++i) {
     if (counted && written[i] <= since) {
-      if (i >= levels.size() || levels[i] <= since) continue;
-      // Its level alone was written: its text and colours are not read again.
-      const LONG level = source.rowLevel(i + 1);
+      if (i >= levels.size() || levels[i].version <= since) continue;
+      // Its level alone was written: the node itself is not read again.
+      const LONG level = levels[i].level;
       if (level == old[i].level) continue;
-      ListRow row = old[i];
-      row.level = level;
-      replace(i, std::move(row));
+      changedAt(i);
+      next.addCopy(old[i]).level = level;
       continue;
     }
     const SourceRow row = source.row(i + 1);
     const RowText& heldText = old[i].text;
     const bool sameText = heldText == row.text;
     if (sameText && row.sameLook(old[i])) continue;
-    replace(i, listRow(row, sameText ? &heldText : nullptr));
+    changedAt(i);
+    next.add(listRow(row, sameText ? &heldText : nullptr));
   }
   next.keep(run, common - run);
   for (std::size_t i = common; i < count; ++i) next.add(listRow(source.row(i + 1), nullptr));

@@ -15,20 +15,23 @@ class MenuTree : public rt::Queue<QPRC>, public rt::ListSource {
   // Opens (level > 0) or closes (< 0) the branch at pos: a write of its level
   // alone, which the lists follow without reading the rest of the node again.
   // Neither the node buffer nor the position moves.
-  void setLevel(std::size_t pos, LONG level);
+  void setLevel(std::size_t pos, LONG level) {
+    uncounted(pos).LEVEL = level;
+    if (levelWritten_.size() < pos) levelWritten_.resize(records());
+    levelWritten_[pos - 1] = {nextVersion(), level};
+  }
 
   std::size_t rowCount() const override;
   rt::SourceRow row(std::size_t pos) const override;
   void setRowLevel(std::size_t pos, LONG level) override;
   std::uint64_t version() const override;
   std::span<const std::uint64_t> rowVersions() const override;
-  std::span<const std::uint64_t> levelVersions() const override;
-  LONG rowLevel(std::size_t pos) const override;
+  std::span<const LevelWrite> levelWrites() const override;
 
  private:
-  // Per row, the version of its last write by setLevel. Never shrinks: an entry
-  // older than its row's last add or whole write counts for nothing.
-  std::vector<std::uint64_t> levelWritten_;
+  // Per row, its last write by setLevel. Never shrinks: an entry older than its
+  // row's last add or whole write counts for nothing.
+  std::vector<LevelWrite> levelWritten_;
 };
 
 }  // namespace kove

@@ -2,12 +2,12 @@
 // What a list control shows: rows read from a queue owned by the window's thread.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rt/export.hpp"
@@ -100,7 +100,28 @@ class KOVE_API ListRows {
   bool operator==(const std::vector<ListRow>& other) const;
 
  private:
-  using Block = std::deque<ListRow>;  // rows never move once made
+  // Rows that never move once made, in chunks each twice the size of the one before:
+  // few allocations, and nothing moved as it grows.
+  class Block {
+   public:
+    explicit Block(std::size_t first = 0) : next_(first > 16 ? first : 16) {}
+    template <class Row>
+    ListRow& add(Row&& row) {
+      if (chunks_.empty() || chunks_.back().size() == chunks_.back().capacity()) {
+        chunks_.emplace_back().reserve(next_);
+        next_ *= 2;
+      }
+      ++size_;
+      return chunks_.back().emplace_back(std::forward<Row>(row));
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+   private:
+    std::vector<std::vector<ListRow>> chunks_;
+    std::size_t next_;  // the size of the next chunk
+    std::size_t size_ = 0;
+  };
   struct Version {
     std::vector<const ListRow*> rows;
     std::vector<std::shared_ptr<const Block>> blocks;  // where the rows live
@@ -119,12 +140,14 @@ class KOVE_API ListRows::Builder {
   Builder(ListRows before, std::size_t count);
   void keep(std::size_t i, std::size_t count = 1);  // rows i.. of the version before
   void add(ListRow row);
+  // A copy of row, made in place and returned to be changed before finish().
+  ListRow& addCopy(const ListRow& row);
   ListRows finish();
 
  private:
   ListRows before_;
   std::vector<const ListRow*> rows_;
-  std::shared_ptr<Block> fresh_ = std::make_shared<Block>();
+  std::shared_ptr<Block> fresh_;
 };
 
 class KOVE_API ListSource {
@@ -146,12 +169,15 @@ class KOVE_API ListSource {
   virtual std::uint64_t version() const;
   virtual std::span<const std::uint64_t> rowVersions() const;
   // A counted source may count apart the writes of a row's level alone (a branch
-  // opened or closed), leaving them out of rowVersions(): levelVersions() holds the
-  // version of each row's last such write (a row past its end had none), and
-  // rowLevel() reads the level alone. A row whose level alone was written since a
-  // list read it keeps the rest of the row the list holds.
-  virtual std::span<const std::uint64_t> levelVersions() const;
-  virtual LONG rowLevel(std::size_t pos) const;
+  // opened or closed), leaving them out of rowVersions(): levelWrites() holds each
+  // row's last such write, its version and the level written (a row past its end
+  // had none). A row whose level alone was written since a list read it keeps the
+  // rest of the row the list holds, and nothing of it is read from the source.
+  struct LevelWrite {
+    std::uint64_t version = 0;
+    LONG level = 0;
+  };
+  virtual std::span<const LevelWrite> levelWrites() const;
 };
 
 }  // namespace rt

@@ -90,6 +90,9 @@ class Queue {
   // Read access to row pos (1-based) without touching the buffer; pos must exist.
   // A reference lasts until the queue next changes.
   const R& at(std::size_t pos) const { return rows().at(pos - 1); }
+  // Every row in order (row pos at pos - 1), for a loop that reads them all; like
+  // a reference from at(), it lasts until the queue next changes.
+  std::span<const R> all() const { return rows(); }
   // Write access to row pos; the row counts as written.
   R& at(std::size_t pos) {
     written_.at(pos - 1) = ++version_;
