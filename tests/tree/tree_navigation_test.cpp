@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,36 @@ TEST_F(NavigationTest, ExpandAllMakesEveryLevelPositive) {
   buildFull();
   window->run([this](rt::Window&) { kove::ExpandAll(tree); });
   EXPECT_EQ(levels(), fullTreeLevels(false));
+}
+
+// A tree whose rows it alone shares takes them into its own at the first write of
+// expand or collapse, and reads nothing of the rows it let go (ASan checks that).
+TEST(SharedRowsNavigation, ExpandAndCollapseWriteTheTreesOwnRows) {
+  std::vector<QPRC> rows(4);
+  const LONG collapsed[] = {-1, -2, 3, 1};
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].LEVEL = collapsed[i];
+  for (const bool expand : {true, false}) {
+    SCOPED_TRACE(expand ? "expand" : "collapse");
+    kove::MenuTree tree;
+    auto shared = std::make_shared<const std::vector<QPRC>>(rows);
+    if (!expand) {
+      std::vector<QPRC> open = rows;
+      for (QPRC& node : open) node.LEVEL = std::abs(node.LEVEL);
+      shared = std::make_shared<const std::vector<QPRC>>(open);
+    }
+    tree.share(shared);
+    const std::weak_ptr<const std::vector<QPRC>> held = shared;
+    shared.reset();  // the tree holds the only reference
+    if (expand) {
+      kove::ExpandAll(tree);
+    } else {
+      kove::CloseBranches(tree);
+    }
+    EXPECT_TRUE(held.expired());
+    std::vector<LONG> levels;
+    for (std::size_t i = 1; i <= tree.records(); ++i) levels.push_back(tree.at(i).LEVEL);
+    EXPECT_EQ(levels, expand ? (std::vector<LONG>{1, 2, 3, 1}) : (std::vector<LONG>{-1, -2, 3, 1}));
+  }
 }
 
 TEST_F(NavigationTest, ChildlessHelpSectionStaysOpen) {
