@@ -82,8 +82,20 @@ std::vector<AuditRecord> readHistory(SqlConnection& db, std::size_t statement, c
   for (const SqlRow& row : db.run(statement, {filter.user.value_or(""), filter.since.value_or(noSince)})) {
     const auto action = auditActionNamed(row.at(5));
     if (!action) throw RightsStoreError(db.name() + " is malformed: audit action '" + row.at(5) + "'");
-    records.push_back({idOf(db, row.at(0)), row.at(1), {folded(row.at(2)), row.at(3), row.at(4), {}}, *action,
-                       row.at(6), row.at(7), row.at(8), row.at(9), row.at(10), row.at(11), row.at(12)});
+    AuditRecord& r = records.emplace_back();
+    r.id = idOf(db, row.at(0));
+    r.when = row.at(1);
+    r.caller.user = folded(row.at(2));
+    r.caller.machine = row.at(3);
+    r.caller.program = row.at(4);
+    r.action = *action;
+    r.procedure = row.at(6);
+    r.control = row.at(7);
+    r.group = row.at(8);
+    r.user = row.at(9);
+    r.key = row.at(10);
+    r.before = row.at(11);
+    r.after = row.at(12);
   }
   return records;
 }
