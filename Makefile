@@ -64,12 +64,13 @@ fuzz: deps
 	done; \
 	[ -z "$$failed" ] || { echo "crashed:$$failed"; exit 1; }
 
-# Benchmarks run from their own Release build; bench_window prints the table last
-# and writes it, with how to read it, to docs/performance.md.
+# Benchmarks run from their own Release build; bench_window runs the memory
+# benches itself, prints the table last and writes it, with how to read it, to
+# docs/performance.md.
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
-	for b in build-bench/bin/bench_*; do [ "$$b" = build-bench/bin/bench_window ] || "$$b" || exit 1; done
+	for b in bench_runtime_core bench_menu_tree; do build-bench/bin/$$b || exit 1; done
 	build-bench/bin/bench_window --report docs/performance.md
 
 # dpkg-buildpackage writes beside and inside the tree it builds: it builds a copy
