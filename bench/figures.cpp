@@ -280,10 +280,19 @@ void Figures::printTable(std::string* alsoTo) const {
     char goal[16];
     std::snprintf(goal, sizeof goal, "<= %g", l.goal);
     const auto median = counter(l.name, "figure_us"), floor = counter(l.name, "floor_us");
-    const auto r = ratio(median, floor);
-    out.line(std::string(l.what) + ", median", us(median), us(floor), r, goal, r && *r <= l.goal);
+    // Timed in rounds (rounds.hpp): the median of the rounds' ratios, and their range.
+    auto r = counter(l.name, "ratio");
+    std::string what = std::string(l.what) + ", median";
+    if (r) {
+      what += " [" + number(counter(l.name, "ratio_low"), "%.2f") + "-" + number(counter(l.name, "ratio_high"), "%.2f") + "]";
+    } else {
+      r = ratio(median, floor);
+    }
+    out.line(what, us(median), us(floor), r, goal, r && *r <= l.goal);
     const auto p99 = counter(l.name, "figure_p99_us"), floorP99 = counter(l.name, "floor_p99_us");
-    out.line(std::string(l.what) + ", p99", us(p99), us(floorP99), ratio(p99, floorP99), "(shown)", true);
+    const auto p99Ratio = counter(l.name, "p99_ratio");
+    out.line(std::string(l.what) + ", p99", us(p99), us(floorP99), p99Ratio ? p99Ratio : ratio(p99, floorP99),
+             "(shown)", true);
   }
 
   struct Pair {

@@ -13,10 +13,10 @@
 
 #include "denta/session.hpp"
 #include "headless/headless.hpp"
-#include "in_turns.hpp"
 #include "kove/fields.hpp"
 #include "kove/tree_app.hpp"
 #include "modules/hup.hpp"
+#include "rounds.hpp"
 #include "rt/journal.hpp"
 #include "rt/thread.hpp"
 #include "rt/window.hpp"
@@ -80,6 +80,11 @@ void postChoice(int id, Choice choice) {
   rt::postEvents(id, both);
 }
 
+// Rounds of turns (rounds.hpp). Single turns scatter by half and more on a shared
+// machine, and the ratio of the medians of 300 turns moved from 0.87 to 2.36 from
+// one run to the next; 60 turns a round, 21 rounds counted after 3 of warm-up.
+constexpr bench::Rounds::Shape choiceRounds{.warmUp = 3, .counted = 21, .turnsPerRound = 60};
+
 // A choice on the real menu, in turns with its floor (wake_floor.hpp): each after
 // the machine was left idle for 1 ms, as a user leaves it.
 void BM_ChoiceToFirstLine(benchmark::State& state) {
@@ -98,11 +103,10 @@ void BM_ChoiceToFirstLine(benchmark::State& state) {
   user->waitIdle(id);
   const int hooks = rt::addThreadHooks({&atThreadStart, nullptr});
   bench::WakeAndStart floor(menuStack);
-  bench::InTurns turns;
+  bench::Rounds turns(choiceRounds);
   // The wakes of the menu's thread from one choice to the next.
   std::uint64_t wakes = 0;
-
-  for (auto _ : state) {
+  auto timeChoice = [&] {
     procedureEntered.store(0);
     std::this_thread::sleep_for(1ms);
     const std::uint64_t wakesBefore = rt::ownerWakes(id);
@@ -110,15 +114,30 @@ void BM_ChoiceToFirstLine(benchmark::State& state) {
     postChoice(id, choice);
     Clock::rep at = 0;
     while ((at = procedureEntered.load()) == 0) std::this_thread::yield();
-    const double figure = std::chrono::duration<double>(Clock::duration(at) - begin.time_since_epoch()).count();
+    const double seconds = std::chrono::duration<double>(Clock::duration(at) - begin.time_since_epoch()).count();
     // The procedure's window closed and its thread ended before the floor runs.
     user->close(user->waitForWindow(optionWindow));
     while (rt::liveThreads() != 0) std::this_thread::yield();
     user->waitIdle(id);
     wakes += rt::ownerWakes(id) - wakesBefore;
     rt::journal().clear();
+    return seconds;
+  };
+  auto timeFloor = [&] {
     std::this_thread::sleep_for(1ms);
-    turns.add(state, figure, floor.time());
+    return floor.time();
+  };
+
+  for (auto _ : state) {
+    double figure = 0, floorSeconds = 0;
+    if (turns.floorFirst()) {
+      floorSeconds = timeFloor();
+      figure = timeChoice();
+    } else {
+      figure = timeChoice();
+      floorSeconds = timeFloor();
+    }
+    turns.add(state, figure, floorSeconds);
   }
   turns.report(state);
   state.counters["wakes_per_choice"] = static_cast<double>(wakes) / static_cast<double>(state.iterations());
@@ -138,7 +157,7 @@ void BM_ChoiceToFirstLine(benchmark::State& state) {
 BENCHMARK(BM_ChoiceToFirstLine)
     ->Arg(Enter)
     ->Arg(DoubleClick)
-    ->Iterations(300)
+    ->Iterations(choiceRounds.iterations())
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
