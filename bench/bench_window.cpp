@@ -79,7 +79,13 @@ void againstPlainLoop(benchmark::State& state, Op op, Floor floor) {
   MenuWindow menu(nodes(state), true);
   bench::PlainRecords plain(menu.tree);
   bench::InTurns turns;
-  for (auto _ : state) turns.alternate(state, [&] { return op(menu); }, [&] { return floor(plain); });
+  // Always the figure, then the floor: each is timed just after the other, so
+  // the caches each finds are the other's. Taking turns at going first put two
+  // floors back to back every other round, and such a floor ran in half the time.
+  for (auto _ : state) {
+    const double figure = op(menu);
+    turns.add(state, figure, floor(plain));
+  }
   turns.report(state);
 }
 

@@ -20,19 +20,6 @@ class InTurns {
   }
   // One turn, in seconds; the iteration counts as both.
   void add(benchmark::State& state, double figure, double floor);
-  // One turn of figure and floor, each returning its seconds, the one that goes
-  // first changing from turn to turn so that neither always finds what the other
-  // left in the caches.
-  template <class Figure, class Floor>
-  void alternate(benchmark::State& state, Figure figure, Floor floor) {
-    if (figure_.size() % 2 == 0) {
-      const double a = figure();
-      add(state, a, floor());
-    } else {
-      const double b = floor();
-      add(state, figure(), b);
-    }
-  }
   // Medians and 99th percentiles in microseconds: figure_us, floor_us, figure_p99_us,
   // floor_p99_us; and the turns' own ratios of figure to floor: their median and
   // range, ratio, ratio_low and ratio_high.
