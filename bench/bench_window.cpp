@@ -60,19 +60,28 @@ struct MenuWindow {
   }
 };
 
-void sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Rounds fixed, not left to the library's minimum time, which gave the 1 000 000
+// node rows 3 to 6 rounds: enough that the median of the rounds' ratios holds
+// from one run to the next, few enough that the 1 000 000 node rows stay seconds.
+void smallTree(benchmark::internal::Benchmark* b) {
+  b->Arg(100000)->Iterations(201)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+void largeTree(benchmark::internal::Benchmark* b) {
+  b->Arg(1000000)->Iterations(41)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 std::size_t nodes(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)); }
 
 // op on the menu window whose two lists show the tree, against floor on the same
-// records in a plain array, in turns; each returns the seconds it took.
+// records in a plain array, in strict turns; each returns the seconds it took.
 template <class Op, class Floor>
 void againstPlainLoop(benchmark::State& state, Op op, Floor floor) {
   MenuWindow menu(nodes(state), true);
   bench::PlainRecords plain(menu.tree);
   bench::InTurns turns;
+  // Always the figure, then the floor: each is timed just after the other, so
+  // the caches each finds are the other's. Taking turns at going first put two
+  // floors back to back every other round, and such a floor ran in half the time.
   for (auto _ : state) {
     const double figure = op(menu);
     turns.add(state, figure, floor(plain));
@@ -96,7 +105,8 @@ void BM_ExpandAll(benchmark::State& state) {
         return bench::InTurns::time([&] { p.expandAll(); });
       });
 }
-BENCHMARK(BM_ExpandAll)->Apply(sizes);
+BENCHMARK(BM_ExpandAll)->Apply(smallTree);
+BENCHMARK(BM_ExpandAll)->Apply(largeTree);
 
 // "Contraer Todo".
 void BM_CollapseAll(benchmark::State& state) {
@@ -113,7 +123,8 @@ void BM_CollapseAll(benchmark::State& state) {
         return bench::InTurns::time([&] { p.collapseAll(); });
       });
 }
-BENCHMARK(BM_CollapseAll)->Apply(sizes);
+BENCHMARK(BM_CollapseAll)->Apply(smallTree);
+BENCHMARK(BM_CollapseAll)->Apply(largeTree);
 
 // A search that finds the last node, and the new selection it posts handled as the
 // menu handles it: the event taken, its node fetched, the window displayed.
@@ -134,7 +145,8 @@ void BM_SearchLast(benchmark::State& state) {
         return bench::InTurns::time([&] { benchmark::DoNotOptimize(p.findText(text)); });
       });
 }
-BENCHMARK(BM_SearchLast)->Apply(sizes);
+BENCHMARK(BM_SearchLast)->Apply(smallTree);
+BENCHMARK(BM_SearchLast)->Apply(largeTree);
 
 // RevealNode of the last node, from a closed tree.
 void BM_RevealLast(benchmark::State& state) {
@@ -151,7 +163,8 @@ void BM_RevealLast(benchmark::State& state) {
         return bench::InTurns::time([&] { benchmark::DoNotOptimize(p.reveal(key)); });
       });
 }
-BENCHMARK(BM_RevealLast)->Apply(sizes);
+BENCHMARK(BM_RevealLast)->Apply(smallTree);
+BENCHMARK(BM_RevealLast)->Apply(largeTree);
 
 void BM_DisplayUnchanged(benchmark::State& state) {
   MenuWindow m(nodes(state), true);

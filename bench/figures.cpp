@@ -305,10 +305,11 @@ void Figures::printTable(std::string* alsoTo) const {
                         Pair{"RevealNode of the last node", "BM_RevealLast/"}}) {
     for (const char* nodes : {"100000", "1000000"}) {
       const std::string name = std::string(p.name) + nodes + "/";
-      const auto a = counter(name, "figure_us");
-      const auto b = counter(name, "floor_us");
-      const auto r = ratio(a, b);
-      out.line(std::string(p.what) + ", " + nodes + " nodes", us(a), us(b), r, "<= 2", r && *r <= 2);
+      // The median of the turns' own ratios, and their range.
+      const auto r = counter(name, "ratio");
+      std::string what = std::string(p.what) + ", " + nodes + " nodes";
+      if (r) what += " [" + number(counter(name, "ratio_low"), "%.2f") + "-" + number(counter(name, "ratio_high"), "%.2f") + "]";
+      out.line(what, us(counter(name, "figure_us")), us(counter(name, "floor_us")), r, "<= 2", r && *r <= 2);
     }
   }
   const auto display = seconds("BM_DisplayUnchanged/100000");

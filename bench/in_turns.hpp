@@ -21,11 +21,12 @@ class InTurns {
   // One turn, in seconds; the iteration counts as both.
   void add(benchmark::State& state, double figure, double floor);
   // Medians and 99th percentiles in microseconds: figure_us, floor_us, figure_p99_us,
-  // floor_p99_us.
+  // floor_p99_us; and the turns' own ratios of figure to floor: their median and
+  // range, ratio, ratio_low and ratio_high.
   void report(benchmark::State& state) const;
 
  private:
-  std::vector<double> figure_, floor_;
+  std::vector<double> figure_, floor_, ratio_;
 };
 
 }  // namespace bench
