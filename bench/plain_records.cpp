@@ -35,7 +35,7 @@ std::size_t PlainRecords::findText(std::string_view find) const {
   const auto same = [](char a, char b) { return upper[static_cast<unsigned char>(a)] == b; };
   for (std::size_t i = 0; i < records_.size(); ++i) {
     const std::string_view text = records_[i].TEXTO.clipped();
-    if (std::search(text.begin(), text.end(), find.begin(), find.end(), same) != text.end()) return i + 1;
+    if (std::equal(text.begin(), text.end(), find.begin(), find.end(), same)) return i + 1;
   }
   return 0;
 }

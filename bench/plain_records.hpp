@@ -20,8 +20,8 @@ class PlainRecords {
   void expandAll();
   // "Contraer Todo": every branch closed.
   void collapseAll() { closeBranches(); }
-  // The first record whose text holds find, letter case ignored (find already
-  // upper case); 0 when none.
+  // The first record whose text is find, letter case ignored (find already upper
+  // case), as the menu's search with "Exactamente" ticked; 0 when none.
   std::size_t findText(std::string_view find) const;
   // The record of key opened to view: found, then every branch opened.
   std::size_t reveal(std::string_view key);
