@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "process_timer.hpp"
+#include "samples.hpp"
 
 namespace bench {
 namespace {
@@ -18,10 +19,7 @@ namespace {
 // the ratio of the medians of 100 moves by some 3 percent.
 constexpr int StartupRuns = 100;
 
-double median(std::vector<std::chrono::nanoseconds> times) {
-  std::sort(times.begin(), times.end());
-  return std::chrono::duration<double>(times[times.size() / 2]).count();
-}
+double seconds(std::chrono::nanoseconds time) { return std::chrono::duration<double>(time).count(); }
 
 std::string amount(std::optional<double> seconds) {
   if (!seconds) return "-";
@@ -114,7 +112,8 @@ class Samples {
     if (run.firstPaint) painted_.push_back(*run.firstPaint);
   }
   Medians medians() const {
-    return {median(exited_), painted_.empty() ? std::nullopt : std::optional(median(painted_))};
+    return {seconds(bench::median(exited_)),
+            painted_.empty() ? std::nullopt : std::optional(seconds(bench::median(painted_)))};
   }
 
  private:

@@ -1,17 +1,8 @@
 #include "in_turns.hpp"
 
-#include <algorithm>
+#include "samples.hpp"
 
 namespace bench {
-namespace {
-
-double at(std::vector<double> samples, double share) {
-  std::sort(samples.begin(), samples.end());
-  return samples[static_cast<std::size_t>(static_cast<double>(samples.size() - 1) * share)];
-}
-
-}  // namespace
-
 void InTurns::add(benchmark::State& state, double figure, double floor) {
   figure_.push_back(figure);
   floor_.push_back(floor);
@@ -21,14 +12,14 @@ void InTurns::add(benchmark::State& state, double figure, double floor) {
 
 void InTurns::report(benchmark::State& state) const {
   if (figure_.empty()) return;
-  state.counters["figure_us"] = at(figure_, 0.5) * 1e6;
-  state.counters["floor_us"] = at(floor_, 0.5) * 1e6;
-  state.counters["figure_p99_us"] = at(figure_, 0.99) * 1e6;
-  state.counters["floor_p99_us"] = at(floor_, 0.99) * 1e6;
+  state.counters["figure_us"] = sampleAt(figure_, 0.5) * 1e6;
+  state.counters["floor_us"] = sampleAt(floor_, 0.5) * 1e6;
+  state.counters["figure_p99_us"] = sampleAt(figure_, 0.99) * 1e6;
+  state.counters["floor_p99_us"] = sampleAt(floor_, 0.99) * 1e6;
   if (ratio_.empty()) return;
-  state.counters["ratio"] = at(ratio_, 0.5);
-  state.counters["ratio_low"] = at(ratio_, 0);
-  state.counters["ratio_high"] = at(ratio_, 1);
+  state.counters["ratio"] = sampleAt(ratio_, 0.5);
+  state.counters["ratio_low"] = sampleAt(ratio_, 0);
+  state.counters["ratio_high"] = sampleAt(ratio_, 1);
 }
 
 }  // namespace bench

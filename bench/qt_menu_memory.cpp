@@ -22,6 +22,7 @@
 #include "painted_windows.hpp"
 #include "qtview/qt_backend.hpp"
 #include "resident_memory.hpp"
+#include "samples.hpp"
 #include "rt/window.hpp"
 #include "suite/contract.hpp"
 
@@ -41,11 +42,6 @@ bool pumpUntil(const std::function<bool()>& done) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 class Rounds {
@@ -133,7 +129,7 @@ int main(int argc, char** argv) {
       ratios.push_back(*m / *b);
     }
     if (status == 0) {
-      std::printf("qt-memory %.1f %.1f %.2f %.2f\n", median(menuKiB), median(bareKiB),
+      std::printf("qt-memory %.1f %.1f %.2f %.2f\n", bench::median(menuKiB), bench::median(bareKiB),
                   *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
     } else {
       std::fprintf(stderr, "bench_qt_memory: a window was not shown within 30 s\n");

@@ -1,18 +1,10 @@
 #include "rounds.hpp"
 
-#include <algorithm>
 #include <iterator>
 
+#include "samples.hpp"
+
 namespace bench {
-namespace {
-
-double at(std::vector<double> samples, double share) {
-  std::sort(samples.begin(), samples.end());
-  return samples[static_cast<std::size_t>(static_cast<double>(samples.size() - 1) * share)];
-}
-
-}  // namespace
-
 Rounds::Rounds(Shape shape) : shape_(shape) {}
 
 bool Rounds::floorFirst() const { return turn_ % 2 == 1; }
@@ -31,18 +23,18 @@ void Rounds::report(benchmark::State& state) const {
   for (std::size_t r = 0; r < rounds; ++r) {
     const auto from = static_cast<std::ptrdiff_t>(r * static_cast<std::size_t>(shape_.turnsPerRound));
     const auto to = from + shape_.turnsPerRound;
-    const double floor = at({floor_.begin() + from, floor_.begin() + to}, 0.5);
-    if (floor > 0) ratios.push_back(at({figure_.begin() + from, figure_.begin() + to}, 0.5) / floor);
+    const double floor = sampleAt<double>({floor_.begin() + from, floor_.begin() + to}, 0.5);
+    if (floor > 0) ratios.push_back(sampleAt<double>({figure_.begin() + from, figure_.begin() + to}, 0.5) / floor);
   }
   if (ratios.empty()) return;
-  state.counters["figure_us"] = at(figure_, 0.5) * 1e6;
-  state.counters["floor_us"] = at(floor_, 0.5) * 1e6;
-  state.counters["figure_p99_us"] = at(figure_, 0.99) * 1e6;
-  state.counters["floor_p99_us"] = at(floor_, 0.99) * 1e6;
-  state.counters["ratio"] = at(ratios, 0.5);
+  state.counters["figure_us"] = sampleAt(figure_, 0.5) * 1e6;
+  state.counters["floor_us"] = sampleAt(floor_, 0.5) * 1e6;
+  state.counters["figure_p99_us"] = sampleAt(figure_, 0.99) * 1e6;
+  state.counters["floor_p99_us"] = sampleAt(floor_, 0.99) * 1e6;
+  state.counters["ratio"] = sampleAt(ratios, 0.5);
   state.counters["ratio_low"] = *std::min_element(ratios.begin(), ratios.end());
   state.counters["ratio_high"] = *std::max_element(ratios.begin(), ratios.end());
-  state.counters["p99_ratio"] = at(figure_, 0.99) / at(floor_, 0.99);
+  state.counters["p99_ratio"] = sampleAt(figure_, 0.99) / sampleAt(floor_, 0.99);
 }
 
 }  // namespace bench

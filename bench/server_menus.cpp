@@ -24,6 +24,7 @@
 #include "rt/journal.hpp"
 #include "rt/thread.hpp"
 #include "rt/window.hpp"
+#include "samples.hpp"
 #include "session.hpp"
 #include "suite/contract.hpp"
 #include "wek40/rights_store.hpp"
@@ -71,12 +72,6 @@ int openMenuWindow() {
     if (std::chrono::steady_clock::now() > deadline) return 0;
     std::this_thread::yield();
   }
-}
-
-template <class T>
-T median(std::vector<T> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace
@@ -130,7 +125,7 @@ int main(int argc, char** argv) {
   }
   rt::setBackend(nullptr);
   std::filesystem::remove_all(folder);
-  std::ofstream(argv[1]) << median(trips) << ' ' << median(questions) << ' '
+  std::ofstream(argv[1]) << bench::median(trips) << ' ' << bench::median(questions) << ' '
                          << *std::max_element(trips.begin(), trips.end()) << '\n';
   return 0;
 }
