@@ -137,6 +137,24 @@ class MenuViewTest : public QObject {
     QCOMPARE(paints.count, 0);
   }
 
+  // The window's colour fills what no control covers, and stays out of the
+  // controls' palettes: a palette set on the window would be copied into each of
+  // them, and the style's drawings cached once more for every menu.
+  void theWindowsColourIsPaintedAndLeftOutOfTheControls() {
+    QWidget* view = fixture::viewOf(menu_);
+    const QImage shown = view->grab().toImage();
+    const QColor menuColour(200, 222, 227);
+    QCOMPARE(shown.pixelColor(shown.width() - 1, shown.height() - 1), menuColour);
+    QCOMPARE(shown.pixelColor(shown.width() - 1, 0), menuColour);
+    for (QWidget* widget : view->findChildren<QWidget*>()) {
+      QVERIFY2(widget->palette().color(QPalette::Window) != menuColour, qPrintable(widget->objectName()));
+    }
+    // The lists' white is the style's own Base: nothing to set.
+    QCOMPARE(tree_->palette().color(QPalette::Base), QColor(Qt::white));
+    QVERIFY(!tree_->testAttribute(Qt::WA_SetPalette));
+    QVERIFY(!control<QLineEdit>("?loc:find")->testAttribute(Qt::WA_SetPalette));
+  }
+
   void doubleClickOnARowStartsItsOption() {
     expandAll();
     const QModelIndex row = fixture::rowNamed(tree_, QStringLiteral("Oficios, Puestos o Cargos"));

@@ -28,7 +28,9 @@ void ControlView::setWidget(QWidget* widget) {
   widget->setAccessibleDescription(toQt(d.accessibleDescription.empty() ? d.tip : d.accessibleDescription));
   if (!d.tip.empty()) widget->setToolTip(toQt(d.tip));
   if (!d.msg.empty()) widget->setStatusTip(toQt(d.msg));
-  if (auto colour = colourOf(d.background)) {
+  // Set only where it changes what is shown: a palette set is copied into each of
+  // the widget's parts, and the style caches its drawings once more per copy.
+  if (auto colour = colourOf(d.background); colour && widget->palette().color(QPalette::Base) != *colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, *colour);
     widget->setPalette(palette);

@@ -8,6 +8,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
@@ -102,12 +104,12 @@ WindowView::WindowView(const rt::ShownWindows::Shown& window, const QFont& font)
   setObjectName(toQt(def_.label));
   setAccessibleName(toQt(state().title.empty() ? def_.title : state().title));
   setAccessibleDescription(toQt(def_.accessibleDescription));
-  if (auto colour = colourOf(def_.background)) {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, *colour);
-    setPalette(p);
-    setAutoFillBackground(true);
-  }
+  // The window's colour is painted, not set in its palette: Qt would give each
+  // control a palette copy of its own, and the style caches its drawings per copy,
+  // once more for every window open. The controls keep the application's colours
+  // for their edges, as the system's own controls do.
+  background_ = colourOf(def_.background);
+  if (background_) setAttribute(Qt::WA_OpaquePaintEvent);
   build();
   draw(nullptr);
 }
@@ -343,6 +345,10 @@ void WindowView::reportFocus(int field) {
   e.code = rt::event::Selected;
   e.field = field;
   post(std::move(e));
+}
+
+void WindowView::paintEvent(QPaintEvent* event) {
+  if (background_) QPainter(this).fillRect(event->rect(), *background_);
 }
 
 void WindowView::resizeEvent(QResizeEvent* event) {

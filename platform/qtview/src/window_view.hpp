@@ -1,6 +1,7 @@
 #pragma once
 // The widget that shows one window model: built from its definition, drawing the
 // window as its backend keeps it, turning the user's input into events for the model.
+#include <QColor>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -27,6 +28,7 @@ class WindowView : public QWidget {
   const DialogUnits& units() const { return units_; }
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -56,6 +58,7 @@ class WindowView : public QWidget {
   const rt::ShownWindows::Shown& window_;
   const rt::WindowDef& def_;
   DialogUnits units_;
+  std::optional<QColor> background_;
   bool applied_ = false;
   bool resizing_ = false;  // our own resize is not the user's
   // The focus the model holds as far as this view knows: the last one it was sent,
