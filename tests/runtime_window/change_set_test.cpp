@@ -2,6 +2,7 @@
 // differ, and rows shared with what it already holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <span>
 #include <string>
@@ -124,17 +125,17 @@ class CountedRows : public rt::ListSource {
   std::span<const std::uint64_t> rowVersions() const override {
     return keepsRowVersions ? std::span<const std::uint64_t>(written_) : std::span<const std::uint64_t>();
   }
-  std::span<const LevelWrite> levelWrites() const override { return levelWritten_; }
+  std::uint64_t rowsWrittenAt() const override { return rowsWrittenAt_; }
+  const rt::LevelLog* levelLog() const override { return &levels_; }
 
   // Writes the level of row pos alone, counted apart.
   void writeLevel(std::size_t pos, LONG level) {
     rows_.at(pos - 1).level = level;
-    levelWritten_.resize(rows_.size());
-    levelWritten_.at(pos - 1) = {++version_, level};
+    levels_.add(++version_, pos, level, rows_.size());
   }
 
   void write(std::size_t pos, rt::ListRow r, bool append = false) {
-    ++version_;
+    rowsWrittenAt_ = ++version_;
     if (append) {
       rows_.push_back(std::move(r));
       written_.push_back(version_);
@@ -149,8 +150,9 @@ class CountedRows : public rt::ListSource {
  private:
   std::vector<rt::ListRow> rows_;
   std::vector<std::uint64_t> written_;
-  std::vector<LevelWrite> levelWritten_;
+  rt::LevelLog levels_;
   std::uint64_t version_ = 0;
+  std::uint64_t rowsWrittenAt_ = 0;
 };
 
 class CountedSource : public WithRecordingBackend {
@@ -211,20 +213,22 @@ TEST_F(CountedSource, ARowWhoseTextStaysKeepsTheTextItHeld) {
 
 // Rows whose level alone was written since the list read them: the list takes the
 // level the source wrote and keeps the rest of the row it holds, reading nothing of
-// it; a row also written whole since is read whole.
+// it; a row also written whole since is read whole. In any order, and more of them
+// than the source's log keeps: the list ends as the source is, sending only what
+// differs.
 struct LevelWriteCase {
   const char* name;
   void (*write)(CountedRows&);
   std::size_t reads;  // rows read whole
   std::vector<rt::RowRange> sent;  // none: no change set
-  rt::ListRow row7;
+  std::vector<std::pair<std::size_t, rt::ListRow>> changed;  // pos, row; the rest stay shared
 };
 
 void PrintTo(const LevelWriteCase& c, std::ostream* os) { *os << c.name; }
 
 class LevelWrites : public CountedSource, public ::testing::WithParamInterface<LevelWriteCase> {};
 
-TEST_P(LevelWrites, OnlyTheLevelIsReadAgain) {
+TEST_P(LevelWrites, TheListEndsAsTheSourceIs) {
   const LevelWriteCase& c = GetParam();
   const rt::ListRows before = shown->last().controls.at(Tree - 1).rows;
   c.write(source);
@@ -237,10 +241,13 @@ TEST_P(LevelWrites, OnlyTheLevelIsReadAgain) {
     EXPECT_EQ(shown->changes()[0].controls.at(0).rows, c.sent);
   }
   const rt::ListRows after = shown->last().controls.at(Tree - 1).rows;
-  EXPECT_EQ(after[6], c.row7);
+  ASSERT_EQ(after.size(), 50u);
   for (std::size_t i = 0; i < after.size(); ++i) {
-    if (i != 6) {
+    const auto changed = std::find_if(c.changed.begin(), c.changed.end(), [&](const auto& p) { return p.first == i + 1; });
+    if (changed == c.changed.end()) {
       EXPECT_TRUE(after.sameRow(i, before)) << "row " << i + 1;
+    } else {
+      EXPECT_EQ(after[i], changed->second) << "row " << i + 1;
     }
   }
 }
@@ -249,26 +256,62 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LevelWrites,
     ::testing::Values(
         LevelWriteCase{"LevelAlone", [](CountedRows& s) { s.writeLevel(7, -2); }, 0,
-                       {{Kind::Changed, 7, 1}}, row("fila 7", -2)},
+                       {{Kind::Changed, 7, 1}}, {{7, row("fila 7", -2)}}},
         LevelWriteCase{"LevelWrittenTwice",
                        [](CountedRows& s) {
                          s.writeLevel(7, -2);
                          s.writeLevel(7, 3);
                        },
-                       0, {{Kind::Changed, 7, 1}}, row("fila 7", 3)},
-        LevelWriteCase{"LevelAsHeld", [](CountedRows& s) { s.writeLevel(7, 1); }, 0, {}, row("fila 7", 1)},
+                       0, {{Kind::Changed, 7, 1}}, {{7, row("fila 7", 3)}}},
+        LevelWriteCase{"LevelAsHeld", [](CountedRows& s) { s.writeLevel(7, 1); }, 0, {}, {}},
         LevelWriteCase{"WholeThenLevel",
                        [](CountedRows& s) {
                          s.write(7, row("siete"));
                          s.writeLevel(7, -2);
                        },
-                       1, {{Kind::Changed, 7, 1}}, row("siete", -2)},
+                       1, {{Kind::Changed, 7, 1}}, {{7, row("siete", -2)}}},
         LevelWriteCase{"LevelThenWhole",
                        [](CountedRows& s) {
                          s.writeLevel(7, -2);
                          s.write(7, row("siete", 3));
                        },
-                       1, {{Kind::Changed, 7, 1}}, row("siete", 3)}),
+                       1, {{Kind::Changed, 7, 1}}, {{7, row("siete", 3)}}},
+        LevelWriteCase{"LastWriteOfEachRowOutOfOrder",
+                          [](CountedRows& s) {
+                            s.writeLevel(9, -2);
+                            s.writeLevel(3, -2);
+                            s.writeLevel(9, 3);
+                          },
+                          0,
+                          {{Kind::Changed, 3, 1}, {Kind::Changed, 9, 1}},
+                          {{3, row("fila 3", -2)}, {9, row("fila 9", 3)}}},
+        LevelWriteCase{"BackToTheLevelHeld",
+                          [](CountedRows& s) {
+                            s.writeLevel(5, -2);
+                            s.writeLevel(5, 1);
+                          },
+                          0, {}, {}},
+        LevelWriteCase{"LevelsAndAWholeWriteElsewhere",
+                          [](CountedRows& s) {
+                            s.writeLevel(9, -2);
+                            s.write(3, row("tres"));
+                            s.writeLevel(2, 2);
+                          },
+                          1,
+                          {{Kind::Changed, 2, 2}, {Kind::Changed, 9, 1}},
+                          {{2, row("fila 2", 2)}, {3, row("tres")}, {9, row("fila 9", -2)}}},
+        LevelWriteCase{"MoreThanTheLogKeeps",
+                          [](CountedRows& s) {
+                            // Row 20's write is the first of 148, which the
+                            // log no longer keeps; every other row ends as held.
+                            s.writeLevel(20, -2);
+                            for (int round = 0; round < 3; ++round) {
+                              for (std::size_t pos = 1; pos <= 50; ++pos) {
+                                if (pos != 20) s.writeLevel(pos, round < 2 ? 2 : 1);
+                              }
+                            }
+                          },
+                          50, {{Kind::Changed, 20, 1}}, {{20, row("fila 20", -2)}}}),
     testing_support::CaseName{});
 
 }  // namespace

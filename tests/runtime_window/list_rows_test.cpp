@@ -16,13 +16,7 @@ using testwin::row;
 // The next version: row `changed` gets a new text, the others are kept.
 rt::ListRows withText(const rt::ListRows& before, std::size_t changed, const rt::RowText& text) {
   rt::ListRows::Builder next(before, before.size());
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    if (i == changed) {
-      next.add(row(text));
-    } else {
-      next.keep(i);
-    }
-  }
+  next.replace(changed, row(text));
   return next.finish();
 }
 

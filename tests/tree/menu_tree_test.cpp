@@ -43,4 +43,28 @@ TEST(MenuTree, BranchMarkStoresTheLevelOnly) {
   EXPECT_EQ(tree.rec.LEVEL, 3);
 }
 
+// A level written alone is logged apart from the node's whole writes: the lists
+// look at those rows alone while nothing else was written.
+TEST(MenuTree, ALevelWriteIsLoggedNotCountedAsAWholeWrite) {
+  kove::MenuTree tree = twoNodes();
+  const std::uint64_t added = tree.rowsWrittenAt();
+  EXPECT_EQ(added, tree.version());
+  tree.setLevel(1, 2);
+  tree.setLevel(2, -3);
+  EXPECT_GT(tree.version(), added);
+  EXPECT_EQ(tree.rowsWrittenAt(), added);
+  const auto since = tree.levelLog()->since(added);
+  ASSERT_TRUE(since);
+  ASSERT_EQ(since->size(), 2u);
+  EXPECT_EQ((*since)[0].pos, 1u);
+  EXPECT_EQ((*since)[0].level, 2);
+  EXPECT_EQ((*since)[1].pos, 2u);
+  EXPECT_EQ((*since)[1].level, -3);
+  EXPECT_EQ((*since)[1].version, tree.version());
+  tree.get(1);
+  tree.rec.TEXTO = "otro";
+  tree.put();
+  EXPECT_EQ(tree.rowsWrittenAt(), tree.version());
+}
+
 }  // namespace

@@ -16,6 +16,8 @@ std::uint64_t MenuTree::version() const { return Queue::version(); }
 
 std::span<const std::uint64_t> MenuTree::rowVersions() const { return writtenVersions(); }
 
-std::span<const rt::ListSource::LevelWrite> MenuTree::levelWrites() const { return levelWritten_; }
+std::uint64_t MenuTree::rowsWrittenAt() const { return lastCountedWrite(); }
+
+const rt::LevelLog* MenuTree::levelLog() const { return &levels_; }
 
 }  // namespace kove

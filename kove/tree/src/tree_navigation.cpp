@@ -12,27 +12,18 @@ namespace kove {
 // queue's position as a get and put of every node would (the last node): only the
 // levels whose sign changes are written, so the lists read those levels alone.
 void ExpandAll(MenuTree& tree) {
-  std::span<const QPRC> nodes = tree.all();
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    if (nodes[i].LEVEL >= 0) continue;
-    tree.setLevel(i + 1, -nodes[i].LEVEL);
-    nodes = tree.all();  // the first write takes shared rows into the tree's own
-  }
-  tree.get(nodes.size());
+  tree.setLevels([](std::span<const QPRC> nodes, std::size_t i) { return std::abs(nodes[i].LEVEL); });
+  tree.get(tree.records());
 }
 
 void CloseBranches(MenuTree& tree) {
-  std::span<const QPRC> nodes = tree.all();
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
+  tree.setLevels([](std::span<const QPRC> nodes, std::size_t i) {
     // Past the last node the next depth is 0, so the last node never counts as
     // having children.
     const LONG nextDepth = i + 1 < nodes.size() ? std::abs(nodes[i + 1].LEVEL) : 0;
     const LONG depth = std::abs(nodes[i].LEVEL);
-    const LONG level = depth >= nextDepth ? depth : -depth;
-    if (nodes[i].LEVEL == level) continue;
-    tree.setLevel(i + 1, level);
-    nodes = tree.all();
-  }
+    return depth >= nextDepth ? depth : -depth;
+  });
 }
 
 void CollapseAll(MenuTree& tree, LONG& pos, rt::Window& window) {

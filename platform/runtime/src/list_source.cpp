@@ -37,24 +37,25 @@ bool ListRows::operator==(const std::vector<ListRow>& other) const {
   return std::equal(begin(), end(), other.begin(), other.end());
 }
 
-ListRows::Builder::Builder(ListRows before, std::size_t count)
+ListRows::Builder::Builder(ListRows before, std::size_t count, std::size_t made)
     // A list read for the first time is all new rows.
-    : before_(std::move(before)), fresh_(std::make_shared<Block>(before_.empty() ? count : 0)) {
+    : before_(std::move(before)), fresh_(std::make_shared<Block>(before_.empty() ? count : made)) {
+  // One copy of the pointers kept: copying them run by run, between the rows that
+  // changed, cost more than the copy.
+  const auto& held = before_.version_->rows;
   rows_.reserve(count);
+  rows_.assign(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(std::min(count, held.size())));
 }
 
-void ListRows::Builder::keep(std::size_t i, std::size_t count) {
-  const auto first = before_.version_->rows.begin() + static_cast<std::ptrdiff_t>(i);
-  rows_.insert(rows_.end(), first, first + static_cast<std::ptrdiff_t>(count));
+void ListRows::Builder::replace(std::size_t i, ListRow row) { rows_.at(i) = &fresh_->add(std::move(row)); }
+
+ListRow& ListRows::Builder::replaceWithCopy(std::size_t i, const ListRow& row) {
+  ListRow& copy = fresh_->add(row);
+  rows_.at(i) = &copy;
+  return copy;
 }
 
 void ListRows::Builder::add(ListRow row) { rows_.push_back(&fresh_->add(std::move(row))); }
-
-ListRow& ListRows::Builder::addCopy(const ListRow& row) {
-  ListRow& copy = fresh_->add(row);
-  rows_.push_back(&copy);
-  return copy;
-}
 
 ListRows ListRows::Builder::finish() {
   auto version = std::make_shared<Version>();
@@ -79,6 +80,8 @@ std::uint64_t ListSource::version() const { return 0; }
 
 std::span<const std::uint64_t> ListSource::rowVersions() const { return {}; }
 
-std::span<const ListSource::LevelWrite> ListSource::levelWrites() const { return {}; }
+std::uint64_t ListSource::rowsWrittenAt() const { return version(); }
+
+const LevelLog* ListSource::levelLog() const { return nullptr; }
 
 }  // namespace rt

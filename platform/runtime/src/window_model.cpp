@@ -74,6 +74,22 @@ ListRow listRow(const SourceRow& row, const RowText* kept) {
           row.icon, row.level};
 }
 
+// The last level write of each row among writes, in row order: writes itself when
+// made in row order, each row once (a whole branch opened or closed), else sorted
+// into sorted.
+std::span<const LevelLog::Write> inRowOrder(std::span<const LevelLog::Write> writes,
+                                            std::vector<LevelLog::Write>& sorted) {
+  const auto byRow = [](const LevelLog::Write& a, const LevelLog::Write& b) { return a.pos < b.pos; };
+  const auto outOfOrder = [](const LevelLog::Write& a, const LevelLog::Write& b) { return a.pos >= b.pos; };
+  if (std::adjacent_find(writes.begin(), writes.end(), outOfOrder) == writes.end()) return writes;
+  // Newest first: the first of each row a stable sort leaves is its last write.
+  sorted.assign(writes.rbegin(), writes.rend());
+  std::stable_sort(sorted.begin(), sorted.end(), byRow);
+  const auto sameRow = [](const LevelLog::Write& a, const LevelLog::Write& b) { return a.pos == b.pos; };
+  sorted.erase(std::unique(sorted.begin(), sorted.end(), sameRow), sorted.end());
+  return sorted;
+}
+
 }  // namespace
 
 void Window::Impl::readRows(ControlModel& c, const ControlModel* fresh) {
@@ -96,38 +112,48 @@ void Window::Impl::readRows(ControlModel& c, const ControlModel* fresh) {
   const std::size_t common = std::min(count, old.size());
   // Read in one go: asking row by row cost a call for each of the rows that stayed.
   const std::span<const std::uint64_t> written = source.rowVersions();
-  const bool counted = version != 0 && written.size() == count;
-  const std::span<const ListSource::LevelWrite> levels =
-      counted ? source.levelWrites() : std::span<const ListSource::LevelWrite>();
-  ListRows::Builder next(old, count);
+  const LevelLog* log = source.levelLog();
+  const auto levelWrites = log ? log->since(since) : std::optional<std::span<const LevelLog::Write>>();
+  // A log that no longer reaches back to this list's last reading leaves the
+  // rows to read whole.
+  const bool counted = version != 0 && written.size() == count && (!log || levelWrites);
+  std::vector<LevelLog::Write> sorted;
+  const std::span<const LevelLog::Write> levels =
+      counted && levelWrites ? inRowOrder(*levelWrites, sorted) : std::span<const LevelLog::Write>();
+  const bool levelsAlone = counted && source.rowsWrittenAt() <= since && count == old.size();
+  ListRows::Builder next(old, count, levelsAlone ? levels.size() : 0);
   bool differs = count != old.size();
-  std::size_t run = 0;  // the held rows from here on stay, up to the next change
-  // Row i differs from the one held: the held rows before it are kept, and the
-  // caller adds the new one.
+  // Row i differs from the one held; the caller replaces it.
   const auto changedAt = [&](std::size_t i) {
-    next.keep(run, i - run);
     markChanged(c.unsentRows, i + 1);
     differs = true;
-    run = i + 1;
   };
-  for (std::size_t i = 0; i < common; ++i) {
-    if (counted && written[i] <= since) {
-      if (i >= levels.size() || levels[i].version <= since) continue;
-      // Its level alone was written: the node itself is not read again.
-      const LONG level = levels[i].level;
-      if (level == old[i].level) continue;
-      changedAt(i);
-      next.addCopy(old[i]).level = level;
-      continue;
-    }
-    const SourceRow row = source.row(i + 1);
-    const RowText& heldText = old[i].text;
-    const bool sameText = heldText == row.text;
-    if (sameText && row.sameLook(old[i])) continue;
+  // Its level alone was written: the node itself is not read again.
+  const auto levelWritten = [&](std::size_t i, LONG level) {
+    if (level == old[i].level) return;
     changedAt(i);
-    next.add(listRow(row, sameText ? &heldText : nullptr));
+    next.replaceWithCopy(i, old[i]).level = level;
+  };
+  if (levelsAlone) {
+    for (const LevelLog::Write& w : levels) {
+      if (w.pos <= common) levelWritten(w.pos - 1, w.level);
+    }
+  } else {
+    std::size_t nextLevel = 0;  // the first of levels not behind row i
+    for (std::size_t i = 0; i < common; ++i) {
+      if (counted && written[i] <= since) {
+        while (nextLevel < levels.size() && levels[nextLevel].pos <= i) ++nextLevel;
+        if (nextLevel < levels.size() && levels[nextLevel].pos == i + 1) levelWritten(i, levels[nextLevel].level);
+        continue;
+      }
+      const SourceRow row = source.row(i + 1);
+      const RowText& heldText = old[i].text;
+      const bool sameText = heldText == row.text;
+      if (sameText && row.sameLook(old[i])) continue;
+      changedAt(i);
+      next.replace(i, listRow(row, sameText ? &heldText : nullptr));
+    }
   }
-  next.keep(run, common - run);
   for (std::size_t i = common; i < count; ++i) next.add(listRow(source.row(i + 1), nullptr));
   if (!differs) return;  // the rows held stay, shared as they are
   markResized(c.unsentRows, old.size(), count);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rt/export.hpp"
+#include "rt/level_log.hpp"
 #include "rt/row_text.hpp"
 #include "rt/types.hpp"
 
@@ -132,16 +133,17 @@ class KOVE_API ListRows {
   std::shared_ptr<const Version> version_ = noRows();
 };
 
-// Makes the next version of a list from the one before: rows kept from it, and new
-// rows, in order.
+// Makes the next version of a list from the one before: its rows, as many as the
+// next version has, each kept unless replaced, and new rows after them.
 class KOVE_API ListRows::Builder {
  public:
-  // count: how many rows the next version will have, at most.
-  Builder(ListRows before, std::size_t count);
-  void keep(std::size_t i, std::size_t count = 1);  // rows i.. of the version before
+  // count: how many rows the next version has; the rows past those kept are added.
+  // made: how many rows it makes, when known; room for them is taken at once.
+  Builder(ListRows before, std::size_t count, std::size_t made = 0);
+  void replace(std::size_t i, ListRow row);
+  // Row i made again as a copy of row, in place, returned to be changed before finish().
+  ListRow& replaceWithCopy(std::size_t i, const ListRow& row);
   void add(ListRow row);
-  // A copy of row, made in place and returned to be changed before finish().
-  ListRow& addCopy(const ListRow& row);
   ListRows finish();
 
  private:
@@ -168,16 +170,15 @@ class KOVE_API ListSource {
   // default): not counted, every row is read each time.
   virtual std::uint64_t version() const;
   virtual std::span<const std::uint64_t> rowVersions() const;
+  // The version of the last write rowVersions() counts: a row added, written or
+  // removed. By default every change is such a write.
+  virtual std::uint64_t rowsWrittenAt() const;
   // A counted source may count apart the writes of a row's level alone (a branch
-  // opened or closed), leaving them out of rowVersions(): levelWrites() holds each
-  // row's last such write, its version and the level written (a row past its end
-  // had none). A row whose level alone was written since a list read it keeps the
-  // rest of the row the list holds, and nothing of it is read from the source.
-  struct LevelWrite {
-    std::uint64_t version = 0;
-    LONG level = 0;
-  };
-  virtual std::span<const LevelWrite> levelWrites() const;
+  // opened or closed), leaving them out of rowVersions() and logging them here. A
+  // row whose level alone was written since a list read it keeps the rest of the
+  // row the list holds, and nothing of it is read from the source; while nothing
+  // but levels was written, the list looks at no other row.
+  virtual const LevelLog* levelLog() const;
 };
 
 }  // namespace rt

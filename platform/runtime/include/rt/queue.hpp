@@ -47,7 +47,7 @@ class Queue {
   // Appends a copy of the buffer; it becomes the current position.
   void add() {
     own().push_back(rec);
-    written_.push_back(++version_);
+    written_.push_back(counted());
     pointer_ = rows_.size();
   }
   // Copies row pos (1-based) into the buffer.
@@ -73,7 +73,7 @@ class Queue {
     // A put that changes nothing leaves shared rows shared.
     if (detail::sameRecord(rows()[pointer_ - 1], rec)) return NoError;
     own()[pointer_ - 1] = rec;
-    written_[pointer_ - 1] = ++version_;
+    written_[pointer_ - 1] = counted();
     return NoError;
   }
   std::size_t records() const { return rows().size(); }
@@ -84,7 +84,7 @@ class Queue {
     rows_.clear();
     shared_.reset();
     written_.clear();
-    ++version_;
+    counted();
     pointer_ = 0;
   }
   // Read access to row pos (1-based) without touching the buffer; pos must exist.
@@ -95,7 +95,7 @@ class Queue {
   std::span<const R> all() const { return rows(); }
   // Write access to row pos; the row counts as written.
   R& at(std::size_t pos) {
-    written_.at(pos - 1) = ++version_;
+    written_.at(pos - 1) = counted();
     return own().at(pos - 1);
   }
 
@@ -106,7 +106,7 @@ class Queue {
     free();
     shared_ = std::move(rows);
     written_.reserve(shared_->size());
-    for (std::size_t i = 0; i < shared_->size(); ++i) written_.push_back(++version_);
+    for (std::size_t i = 0; i < shared_->size(); ++i) written_.push_back(counted());
     pointer_ = shared_->size();
   }
   // Every row, in order.
@@ -116,14 +116,21 @@ class Queue {
   std::uint64_t version() const { return version_; }
   // The version at which each row was last added or written, in row order.
   std::span<const std::uint64_t> writtenVersions() const { return written_; }
+  // The version of the last row added, written or removed that writtenVersions()
+  // counts.
+  std::uint64_t lastCountedWrite() const { return lastCounted_; }
 
  protected:
   // For a queue that counts some writes of its own apart: row pos written without
   // counting it in writtenVersions(), and the version such a write takes.
   R& uncounted(std::size_t pos) { return own().at(pos - 1); }
+  // Every row, to write in place without counting the writes; like all(), it lasts
+  // until the queue next changes.
+  std::span<R> uncountedRows() { return own(); }
   std::uint64_t nextVersion() { return ++version_; }
 
  private:
+  std::uint64_t counted() { return lastCounted_ = ++version_; }
   std::vector<R>& own() {
     if (shared_) {
       rows_.assign(shared_->begin(), shared_->end());
@@ -136,6 +143,7 @@ class Queue {
   std::shared_ptr<const std::vector<R>> shared_;
   std::vector<std::uint64_t> written_;  // per row
   std::uint64_t version_ = 0;
+  std::uint64_t lastCounted_ = 0;
   std::size_t pointer_ = 0;
 };
 
