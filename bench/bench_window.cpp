@@ -43,7 +43,7 @@ constexpr int propRaised = 0x7C97;
 // The menu window over a tree, open on the calling thread, with both lists bound to
 // the tree as the menu binds them; or, as a floor, the same window with no list.
 struct MenuWindow {
-  kove::MenuTree tree;
+  bench::FloorTree tree;
   std::unique_ptr<rt::Window> window;
 
   MenuWindow(std::size_t nodes, bool withLists) {
@@ -53,9 +53,11 @@ struct MenuWindow {
     window = rt::Window::create(kove::menuDefinitionName, kove::menuWindowLabel, std::move(lists));
     window->open();
   }
-  // Shows the tree with every branch closed again.
+  // Shows the tree with every branch closed again, as the menu closes them: a
+  // get and put of every node would leave far more of the tree in the caches than
+  // the floor's own closing leaves of its records.
   void reset() {
-    bench::closeBranches(tree);
+    kove::CloseBranches(tree);
     window->display();
   }
 };
@@ -72,8 +74,8 @@ void largeTree(benchmark::internal::Benchmark* b) {
 
 std::size_t nodes(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)); }
 
-// op on the menu window whose two lists show the tree, against floor on the same
-// records in a plain array, in strict turns; each returns the seconds it took.
+// op on the menu window whose two lists show the tree, against floor on the tree's
+// own records, in strict turns; each returns the seconds it took.
 template <class Op, class Floor>
 void againstPlainLoop(benchmark::State& state, Op op, Floor floor) {
   MenuWindow menu(nodes(state), true);

@@ -8,11 +8,6 @@
 
 namespace bench {
 
-PlainRecords::PlainRecords(const kove::MenuTree& tree) {
-  records_.reserve(tree.records());
-  for (std::size_t i = 1; i <= tree.records(); ++i) records_.push_back(tree.at(i));
-}
-
 void PlainRecords::closeBranches() {
   for (std::size_t i = 0; i < records_.size(); ++i) {
     const LONG depth = std::abs(records_[i].LEVEL);

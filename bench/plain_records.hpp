@@ -1,18 +1,28 @@
 #pragma once
-// The floor of the tree operations: the same records in a plain array, and each
-// operation done on them by a plain loop, with no queue, node buffer or window.
+// The floor of the tree operations: each operation done by a plain loop on the
+// tree's own records, where they lie, with no queue, node buffer or window. The
+// same memory as the figure's: two arrays of the same records ran up to three
+// times apart from one run to the next, as the system happened to place their
+// pages.
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "kove/menu_tree.hpp"
 
 namespace bench {
 
+// A menu tree whose records a floor may loop over in place; its writes are not
+// counted, so a window over it sees them only once the figure writes the rows again.
+class FloorTree : public kove::MenuTree {
+ public:
+  std::span<QPRC> inPlace() { return records() == 0 ? std::span<QPRC>() : std::span<QPRC>(&uncounted(1), records()); }
+};
+
 class PlainRecords {
  public:
-  explicit PlainRecords(const kove::MenuTree& tree);
+  explicit PlainRecords(FloorTree& tree) : records_(tree.inPlace()) {}
 
   // Every branch closed, as the menu first shows them.
   void closeBranches();
@@ -31,7 +41,7 @@ class PlainRecords {
   std::string lastKey() const;
 
  private:
-  std::vector<QPRC> records_;
+  std::span<QPRC> records_;
 };
 
 }  // namespace bench
