@@ -46,6 +46,36 @@ TEST(ListRows, KeptRowsAreTheSameObjectsAndNewOnesAreNot) {
   EXPECT_EQ(second[1].text, "otra");
 }
 
+rt::ListRows withLevel(const rt::ListRows& before, std::size_t at, LONG level) {
+  rt::ListRows::Builder next(before, before.size());
+  next.replaceLevel(at, level);
+  return next.finish();
+}
+
+// A branch opened and closed again takes back the row it had: opening and closing
+// over and over makes no new rows.
+TEST(ListRows, ALevelWrittenBackTakesBackTheRowItHad) {
+  const rt::ListRows closed({row("uno", -1), row("dos", 2), row("tres", -1)});
+  const rt::ListRows open = withLevel(closed, 0, 1);
+  EXPECT_FALSE(open.sameRow(0, closed));
+  EXPECT_EQ(open[0], row("uno", 1));
+  const rt::ListRows closedAgain = withLevel(open, 0, -1);
+  EXPECT_TRUE(closedAgain.sameRow(0, closed));
+  EXPECT_TRUE(withLevel(closedAgain, 0, 1).sameRow(0, open));
+  // A row already at that level is left as it is, taken back or not.
+  for (const rt::ListRows* held : {&open, &closedAgain}) {
+    rt::ListRows::Builder same(*held, held->size());
+    EXPECT_FALSE(same.replaceLevel(0, (*held)[0].level));
+    EXPECT_TRUE(same.finish().sameRow(0, *held));
+  }
+  // Not a row of another level, nor one whose text changed in between.
+  EXPECT_EQ(withLevel(open, 0, 3)[0], row("uno", 3));
+  const rt::ListRows renamed = withText(open, 0, "otro");
+  const rt::ListRows renamedClosed = withLevel(renamed, 0, -1);
+  EXPECT_EQ(renamedClosed[0], row("otro", -1));
+  EXPECT_EQ(closed[0], row("uno", -1));
+}
+
 TEST(RowText, KeepsEveryTextWhole) {
   // Either side of the length that still lives in the row itself.
   for (const std::size_t length : {0u, 1u, 27u, 28u, 29u, 100u, 4096u}) {

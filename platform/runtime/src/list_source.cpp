@@ -37,22 +37,36 @@ bool ListRows::operator==(const std::vector<ListRow>& other) const {
   return std::equal(begin(), end(), other.begin(), other.end());
 }
 
-ListRows::Builder::Builder(ListRows before, std::size_t count, std::size_t made)
+ListRows::Builder::Builder(ListRows before, std::size_t count)
     // A list read for the first time is all new rows.
-    : before_(std::move(before)), fresh_(std::make_shared<Block>(before_.empty() ? count : made)) {
+    : before_(std::move(before)), fresh_(std::make_shared<Block>(before_.empty() ? count : 0)) {
   // One copy of the pointers kept: copying them run by run, between the rows that
   // changed, cost more than the copy.
   const auto& held = before_.version_->rows;
   rows_.reserve(count);
   rows_.assign(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(std::min(count, held.size())));
+  // Rows opened and closed over and over: as many as the last time.
+  levelReplaced_.reserve(before_.version_->levelReplaced.size());
 }
 
 void ListRows::Builder::replace(std::size_t i, ListRow row) { rows_.at(i) = &fresh_->add(std::move(row)); }
 
-ListRow& ListRows::Builder::replaceWithCopy(std::size_t i, const ListRow& row) {
-  ListRow& copy = fresh_->add(row);
-  rows_.at(i) = &copy;
-  return copy;
+bool ListRows::Builder::replaceLevel(std::size_t i, LONG level) {
+  const std::vector<Replaced>& before = before_.version_->levelReplaced;
+  while (nextReplaced_ < before.size() && before[nextReplaced_].at < i) ++nextReplaced_;
+  const Replaced* was = nextReplaced_ < before.size() && before[nextReplaced_].at == i ? &before[nextReplaced_] : nullptr;
+  const ListRow* held = rows_.at(i);
+  const LONG heldLevel = was ? was->levelNow : held->level;
+  if (heldLevel == level) return false;
+  if (was && was->level == level) {
+    rows_[i] = was->row;
+  } else {
+    ListRow& copy = fresh_->add(*held);
+    copy.level = level;
+    rows_[i] = &copy;
+  }
+  levelReplaced_.push_back({i, held, heldLevel, level});
+  return true;
 }
 
 void ListRows::Builder::add(ListRow row) { rows_.push_back(&fresh_->add(std::move(row))); }
@@ -66,10 +80,12 @@ ListRows ListRows::Builder::finish() {
     auto all = std::make_shared<Block>(rows_.size());
     for (const ListRow*& row : rows_) row = &all->add(*row);
     fresh_ = std::move(all);
+    levelReplaced_.clear();  // their blocks go
   } else {
     version->blocks = before_.version_->blocks;
   }
   version->rows = std::move(rows_);
+  version->levelReplaced = std::move(levelReplaced_);
   if (!fresh_->empty()) version->blocks.push_back(std::move(fresh_));
   return ListRows(std::shared_ptr<const Version>(std::move(version)));
 }

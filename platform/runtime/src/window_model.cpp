@@ -52,7 +52,7 @@ void Window::Impl::readRows() {
 namespace {
 
 // Adds row pos to the changed ranges, joining it to the range it continues.
-void markChanged(std::vector<RowRange>& ranges, std::size_t pos) {
+inline void markChanged(std::vector<RowRange>& ranges, std::size_t pos) {
   if (!ranges.empty() && ranges.back().kind == RowRange::Kind::Changed &&
       ranges.back().first + ranges.back().count == pos) {
     ++ranges.back().count;
@@ -121,7 +121,7 @@ void Window::Impl::readRows(ControlModel& c, const ControlModel* fresh) {
   const std::span<const LevelLog::Write> levels =
       counted && levelWrites ? inRowOrder(*levelWrites, sorted) : std::span<const LevelLog::Write>();
   const bool levelsAlone = counted && source.rowsWrittenAt() <= since && count == old.size();
-  ListRows::Builder next(old, count, levelsAlone ? levels.size() : 0);
+  ListRows::Builder next(old, count);
   bool differs = count != old.size();
   // Row i differs from the one held; the caller replaces it.
   const auto changedAt = [&](std::size_t i) {
@@ -130,11 +130,10 @@ void Window::Impl::readRows(ControlModel& c, const ControlModel* fresh) {
   };
   // Its level alone was written: the node itself is not read again.
   const auto levelWritten = [&](std::size_t i, LONG level) {
-    if (level == old[i].level) return;
-    changedAt(i);
-    next.replaceWithCopy(i, old[i]).level = level;
+    if (next.replaceLevel(i, level)) changedAt(i);
   };
   if (levelsAlone) {
+    c.unsentRows.reserve(c.unsentRows.size() + levels.size());
     for (const LevelLog::Write& w : levels) {
       if (w.pos <= common) levelWritten(w.pos - 1, w.level);
     }

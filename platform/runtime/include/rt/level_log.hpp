@@ -17,7 +17,7 @@ class KOVE_API LevelLog {
  public:
   struct Write {
     std::uint64_t version = 0;
-    std::size_t pos = 0;  // 1-based
+    std::uint32_t pos = 0;  // 1-based
     LONG level = 0;
   };
 
@@ -26,7 +26,7 @@ class KOVE_API LevelLog {
   // oldest kept reads every row again.
   void add(std::uint64_t version, std::size_t pos, LONG level, std::size_t rows) {
     if (writes_.size() >= 2 * rows && writes_.size() >= 64) forgetOlderHalf();
-    writes_.push_back({version, pos, level});
+    writes_.push_back({version, static_cast<std::uint32_t>(pos), level});
   }
   // The writes made after version since, oldest first; none when the log no longer
   // reaches back so far.

@@ -123,9 +123,19 @@ class KOVE_API ListRows {
     std::size_t next_;  // the size of the next chunk
     std::size_t size_ = 0;
   };
+  // A row whose level alone changed, as it was: the same row but for its level.
+  // Its level and the level of the row that took its place are kept beside it, so
+  // that opening or closing the branch again reads neither row.
+  struct Replaced {
+    std::size_t at;
+    const ListRow* row;
+    LONG level;
+    LONG levelNow;
+  };
   struct Version {
     std::vector<const ListRow*> rows;
     std::vector<std::shared_ptr<const Block>> blocks;  // where the rows live
+    std::vector<Replaced> levelReplaced;  // by position, each in a block kept
   };
   explicit ListRows(std::shared_ptr<const Version> version) : version_(std::move(version)) {}
   static std::shared_ptr<const Version> noRows();
@@ -138,11 +148,13 @@ class KOVE_API ListRows {
 class KOVE_API ListRows::Builder {
  public:
   // count: how many rows the next version has; the rows past those kept are added.
-  // made: how many rows it makes, when known; room for them is taken at once.
-  Builder(ListRows before, std::size_t count, std::size_t made = 0);
+  Builder(ListRows before, std::size_t count);
   void replace(std::size_t i, ListRow row);
-  // Row i made again as a copy of row, in place, returned to be changed before finish().
-  ListRow& replaceWithCopy(std::size_t i, const ListRow& row);
+  // Row i as the one kept but for its level; false, and nothing replaced, when it
+  // has that level already. A branch opened and closed again takes back the row it
+  // had before, so rows opened and closed over and over make no new rows. Called
+  // for rows in order.
+  bool replaceLevel(std::size_t i, LONG level);
   void add(ListRow row);
   ListRows finish();
 
@@ -150,6 +162,8 @@ class KOVE_API ListRows::Builder {
   ListRows before_;
   std::vector<const ListRow*> rows_;
   std::shared_ptr<Block> fresh_;
+  std::vector<Replaced> levelReplaced_;
+  std::size_t nextReplaced_ = 0;  // the first of before_'s not behind the last row replaced
 };
 
 class KOVE_API ListSource {
