@@ -22,12 +22,8 @@ void PlainRecords::expandAll() {
 
 std::size_t PlainRecords::findText(std::string_view find) const {
   // Upper case by a table, as a plain loop would have it.
-  static const std::array<char, 256> upper = [] {
-    std::array<char, 256> table{};
-    for (std::size_t c = 0; c < table.size(); ++c) table[c] = rt::upper(static_cast<char>(c));
-    return table;
-  }();
-  const auto same = [](char a, char b) { return upper[static_cast<unsigned char>(a)] == b; };
+  const std::array<char, 256>& upper = rt::upperTable();
+  const auto same = [&upper](char a, char b) { return upper[static_cast<unsigned char>(a)] == b; };
   for (std::size_t i = 0; i < records_.size(); ++i) {
     const std::string_view text = records_[i].TEXTO.clipped();
     if (std::equal(text.begin(), text.end(), find.begin(), find.end(), same)) return i + 1;

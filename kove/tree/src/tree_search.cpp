@@ -9,6 +9,7 @@
 #include "kove/tree_navigation.hpp"
 #include "rt/backend.hpp"
 #include "rt/events.hpp"
+#include "rt/text.hpp"
 
 namespace kove {
 
@@ -19,21 +20,12 @@ namespace {
 // the tree holds it, a byte at a time through a table, so no node is copied.
 std::string prepared(std::string_view text) { return rt::upper(rt::clip(text)); }
 
-const std::array<char, 256>& upperTable() {
-  static const std::array<char, 256> table = [] {
-    std::array<char, 256> t{};
-    for (std::size_t c = 0; c < t.size(); ++c) t[c] = rt::upper(static_cast<char>(c));
-    return t;
-  }();
-  return table;
-}
-
 // Without "Exactamente" the find text may occur anywhere in the node's text; a
 // blank find text then matches every node (the empty text occurs in every text),
 // so accepting an empty find field steps to the next row instead of asking the
 // not-found question over and over.
 bool matches(std::string_view nodeText, std::string_view find, BYTE exact) {
-  const std::array<char, 256>& upper = upperTable();
+  const std::array<char, 256>& upper = rt::upperTable();
   const auto same = [&upper](char a, char b) { return upper[static_cast<unsigned char>(a)] == b; };
   const std::string_view node = rt::clip(nodeText);
   if (exact != 0) return std::equal(node.begin(), node.end(), find.begin(), find.end(), same);

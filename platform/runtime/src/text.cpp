@@ -89,6 +89,15 @@ char upper(char c) {
   }
 }
 
+const std::array<char, 256>& upperTable() {
+  static const std::array<char, 256> table = [] {
+    std::array<char, 256> t{};
+    for (std::size_t c = 0; c < t.size(); ++c) t[c] = upper(static_cast<char>(c));
+    return t;
+  }();
+  return table;
+}
+
 std::string upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = upper(c);

@@ -23,6 +23,8 @@ constexpr std::string_view clip(std::string_view s) {
 
 // Upper case of one Windows-1252 byte (accented letters included).
 KOVE_API char upper(char c);
+// The same by a table of the 256 bytes, for loops over many texts.
+KOVE_API const std::array<char, 256>& upperTable();
 // Upper case of a Windows-1252 text.
 KOVE_API std::string upper(std::string_view s);
 // Both texts equal once trailing blanks are removed.
