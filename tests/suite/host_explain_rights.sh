@@ -8,10 +8,8 @@
 set -eu
 host=$1
 source=$2
-kind=$3
+backend=$3
 . "$source/tests/suite/host_in_folder.sh"
-fail() { echo "FAILED ($kind): $*" >&2; exit 1; }
-sql() { PGOPTIONS=--client-min-messages=warning psql -X -q -v ON_ERROR_STOP=1 -At -c "$1"; }
 
 cat > checks-on.ini <<'EOF'
 [user ana]
@@ -38,7 +36,7 @@ control = ?Button4, ADM, 1d
 EOF
 sed 's/^options = 1$/options = 0/' checks-on.ini > checks-off.ini
 
-if [ "$kind" = server ]; then
+if [ "$backend" = server ]; then
   sql "DROP SCHEMA IF EXISTS kove CASCADE"
   for role in ana beto carla dario José; do sql "DROP ROLE IF EXISTS \"$role\""; done
   rights="server = application_name=kove_explain_test"
@@ -122,7 +120,7 @@ run_cases() {
   done
 }
 
-[ "$kind" = server ] && load checks-on.ini
+[ "$backend" = server ] && load checks-on.ini
 run_cases "checks on" "$cases_on"
 # What the rows say of the keys, and what the controls' answers ask.
 grep -q "^30   *no  *3  *Generar Ayuda sobre\.\.\.  *HUP:GENAYUDA  *key not granted$" explained.out \
@@ -150,7 +148,7 @@ grep -q '^30  *yes  *3  *Generar Ayuda sobre\.\.\.  *HUP:GENAYUDA  *per-option c
 # Whether the user can sign on at all, as the sign-on reads the store file: a
 # password set or not, a lock and until when (the one its audit records). A
 # server's sign-on is its own.
-if [ "$kind" = file ]; then
+if [ "$backend" = file ]; then
   { cat checks-off.ini; printf '[user elena]\nallow = ZAPLO\n'; } > with-elena.ini
   load with-elena.ini
   printf '[glo]\nusuario = carla\n[rights]\n%s\n[signon]\ndeny = 1\n' "$rights" > carla.ini
@@ -171,7 +169,7 @@ echo "$signon_cases" | while IFS='|' read -r user line; do
 done
 
 # A text rights file: the same answers, each said with the line that gives it.
-if [ "$kind" = file ]; then
+if [ "$backend" = file ]; then
   rights="file = $dir/checks-on.ini"
   run_cases "rights file" "$cases_on"
   grep -qxF 'sign-on: not checked (a rights file holds no passwords)' explained.out \
@@ -199,7 +197,7 @@ expect_refused() {
 }
 expect_refused "nadie holds no key in" "$host" --explain-rights nadie --config session.ini
 expect_refused "holds more than 4 characters" "$host" --explain-rights ana --group ADMIN --config session.ini
-if [ "$kind" = server ]; then
+if [ "$backend" = server ]; then
   # The server's grants decide what a desktop may read: another user's keys are
   # not its to read, so it is told so, not shown a user without rights.
   PGUSER=beto PGPASSWORD=clave expect_refused "ana holds no key in server" "$host" --explain-rights ana --config session.ini
@@ -211,4 +209,4 @@ else
   expect_refused "rights store $dir/none.db does not exist" "$host" --explain-rights ana --store "$dir/none.db"
   [ ! -e "$dir/none.db" ] || fail "a missing store was made"
 fi
-echo "--explain-rights on a $kind: all passed"
+echo "--explain-rights on a $backend: all passed"

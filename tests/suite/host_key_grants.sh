@@ -10,8 +10,6 @@ host=$1
 source=$2
 backend=$3
 . "$source/tests/suite/host_in_folder.sh"
-fail() { echo "FAILED ($backend): $*" >&2; exit 1; }
-sql() { psql -X -q -v ON_ERROR_STOP=1 -At -c "$1"; }
 
 if [ "$backend" = server ]; then
   sql "DROP SCHEMA IF EXISTS kove CASCADE; DROP ROLE IF EXISTS demo; DROP ROLE IF EXISTS consulta"

@@ -7,7 +7,6 @@ set -eu
 host=$1
 source=$2
 . "$source/tests/suite/host_in_folder.sh"
-fail() { echo "FAILED: $*" >&2; exit 1; }
 
 "$host" --load-rights "$source/config/demo-rights.ini" --store "$dir/a.db" --dry-run > "$dir/out"
 [ ! -e "$dir/a.db" ] || fail "a dry run made the store"
